@@ -1,0 +1,243 @@
+// The one loaded car: the FCE header kept whole, the geometry of up to 64 parts, the
+// per-part editor data kept beside the file's own, the view's per-vertex work arrays and
+// the texture.
+//
+// [SECTION] Limits and small records
+// [SECTION] FCE header
+// [SECTION] Triangle
+// [SECTION] CarModel
+// [SECTION] Storage operations
+// [SECTION] Normals and coordinates
+// [SECTION] Array utilities
+//
+// Orientation: in memory the file's z is negated and every triangle's corners 1 and 2 are
+// swapped (with their U and V); MirrorZ converts both ways. Part p owns the triangles
+// PartFirstTriangle[p] .. + PartTriangleCount[p] - 1 and the vertex slots
+// 3 * PartFirstTriangle[p] .. + 3 * PartTriangleCount[p] - 1, of which the first
+// PartVertexCount[p] are in use; vertex positions are relative to PartPositions[p].
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vornelle {
+
+// [SECTION] Limits and small records ---------------------------------------------------------
+
+constexpr int kMaxParts = 64;
+constexpr int kMaxDummies = 16;
+constexpr int kMaxColors = 16;
+constexpr int kMaxSmoothingGroups = 64;  // rows of a part's smoothing table
+constexpr int kNameLength = 64;          // 63 characters and a terminator
+constexpr int kTextureSize = 512;        // texels per row and rows of the in-memory texture
+
+struct Vector3 {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+// A colour of the file's four tables: each byte 0..255 (file scale).
+struct HsbtColor {
+  std::uint8_t hue = 0, saturation = 0, brightness = 0, transparency = 0;
+};
+
+struct SmoothingGroupRow {
+  std::uint16_t GroupId = 0;
+  std::uint16_t AngleLimit = 60;  // degrees
+};
+
+// Part flag bits.
+constexpr std::uint32_t kPartShown = 0x01;
+constexpr std::uint32_t kPartInCarCoordinates = 0x02;
+constexpr std::uint32_t kPartCurrent = 0x04;
+constexpr std::uint32_t kDriverPartMark = 0x08;
+constexpr std::uint32_t kPartNormalsInitialised = 0x80;
+
+// Triangle flag bits (bits 0..10 are the surface flags of the Surfaces panel).
+constexpr std::uint32_t kTriangleNoCull = 0x004;  // two-sided
+constexpr std::uint32_t kTriangleBackFacing = 0x40000000u;
+constexpr std::uint32_t kTriangleSelected = 0x80000000u;
+
+// SmoothingWord fields.
+constexpr std::uint16_t kGroupIdMask = 0xFFF8;
+constexpr std::uint16_t kEdgePainted = 0x0002;
+constexpr std::uint16_t kSmoothAcross = 0x0004;
+
+// [SECTION] FCE header -----------------------------------------------------------------------
+
+constexpr std::size_t kFceHeaderSize = 8248;
+constexpr std::uint32_t kFceVersion = 0x00101014;
+constexpr std::array<char, 4> kVrnlMarker = {'V', 'R', 'N', 'L'};
+
+// The file's 8248-byte header, field by field; ReadFceHeader and WriteFceHeader convert it
+// from and to the little-endian bytes at the offsets of the format.
+struct FceHeader {
+  std::uint32_t Version = kFceVersion;          // 0x000
+  std::array<char, 4> Marker = {0, 0, 0, 0};    // 0x004, "VRNL" when smoothing data are kept
+  std::uint32_t TriangleCount = 0;              // 0x008
+  std::uint32_t VertexCount = 0;                // 0x00C
+  std::uint32_t Word10 = 0;                     // 0x010, written back as read
+  std::array<std::uint32_t, 14> TableOffsets{}; // 0x014, from the first byte after the header
+  Vector3 HalfSize;                             // 0x04C
+  std::uint32_t DummyCount = 0;                 // 0x058, 0..16
+  std::array<Vector3, kMaxDummies> DummyPositions{};  // 0x05C, car coordinates
+  std::uint32_t PartCount = 0;                        // 0x11C, 0..64
+  std::array<Vector3, kMaxParts> PartPositions{};     // 0x120
+  std::array<std::int32_t, kMaxParts> PartFirstVertex{};    // 0x420; in memory 3 x first triangle
+  std::array<std::int32_t, kMaxParts> PartVertexCount{};    // 0x520
+  std::array<std::int32_t, kMaxParts> PartFirstTriangle{};  // 0x620
+  std::array<std::int32_t, kMaxParts> PartTriangleCount{};  // 0x720
+  std::uint32_t ColorCount = 0;                             // 0x820, 0..16
+  std::array<HsbtColor, kMaxColors> PrimaryColors{};        // 0x824, table 0
+  std::array<HsbtColor, kMaxColors> InteriorColors{};       // 0x864, table 1
+  std::array<HsbtColor, kMaxColors> SecondaryColors{};      // 0x8A4, table 2
+  std::array<HsbtColor, kMaxColors> DriverColors{};         // 0x8E4, table 3
+  std::array<std::uint8_t, 260> Unused924{};                // 0x924, written back as read
+  std::array<std::array<char, kNameLength>, kMaxDummies> DummyNames{};  // 0xA28
+  std::array<std::array<char, kNameLength>, kMaxParts> PartNames{};     // 0xE28
+  std::array<std::uint8_t, 528> Unused1E28{};                           // 0x1E28
+
+  bool HasVrnlMarker() const { return Marker == kVrnlMarker; }
+  // Colour table t (0 primary, 1 interior, 2 secondary, 3 driver).
+  std::array<HsbtColor, kMaxColors>& ColorTable(int t);
+  const std::array<HsbtColor, kMaxColors>& ColorTable(int t) const;
+};
+
+void ReadFceHeader(const std::uint8_t* bytes, FceHeader& header);  // bytes: 8248 of them
+void WriteFceHeader(const FceHeader& header, std::uint8_t* bytes);  // bytes: room for 8248
+
+// [SECTION] Triangle -------------------------------------------------------------------------
+
+// The in-memory triangle. The file's word 0 is 0; in memory word 0 carries the smoothing
+// word in its high half. VertexBase is kept as a full 32-bit field beside it so that models
+// with more than 21,845 triangles (65,535 vertex slots) can be addressed.
+struct Triangle {
+  std::uint32_t VertexBase = 0;       // absolute first vertex slot of the triangle's part
+  std::uint16_t SmoothingWord = 0;    // GroupId (AND 0xFFF8), EdgePainted 0x2, SmoothAcross 0x4
+  std::array<std::int32_t, 3> Corners{};  // vertex indices relative to VertexBase
+  Vector3 FaceNormal;
+  std::uint32_t Flags = 0;            // surface flags 0..10, BackFacing bit 30, Selected bit 31
+  std::array<float, 3> U{};
+  std::array<float, 3> V{};
+};
+
+constexpr std::size_t kFceTriangleSize = 56;  // bytes of a triangle record in the file
+// The 56 bytes of a file triangle record (word 0 read as the smoothing word's high half).
+void ReadFceTriangle(const std::uint8_t* bytes, Triangle& triangle);
+void WriteFceTriangle(const Triangle& triangle, std::uint8_t* bytes);  // word 0 written as 0
+
+// [SECTION] CarModel -------------------------------------------------------------------------
+
+// Screen position of a vertex in view pixels (whole numbers held in floats).
+struct ScreenPoint {
+  float x = 0.0f, y = 0.0f;
+};
+
+// One entry of the view's back-to-front list: a negative camera-space depth key (0.0 and 1.0
+// are marks while a rectangle selection is dragged) and the index of the triangle.
+struct DrawEntry {
+  float key = 0.0f;
+  std::uint32_t triangle = 0;
+};
+
+// Texture: two 512 x 512 copies one after the other, display copy first, then the source
+// copy. A texel is the file's four bytes blue, green, red, alpha read as a little-endian
+// word, so 0xAARRGGBB; the alpha byte is kept as read.
+constexpr std::size_t kTexelsPerCopy = kTextureSize * kTextureSize;
+
+struct CarModel {
+  FceHeader Header;
+
+  // Geometry block: sized by TriangleCapacity T (= Header.TriangleCount after every
+  // operation); 3T vertex slots.
+  std::uint32_t TriangleCapacity = 0;
+  std::vector<Vector3> Vertices;          // 3T, part coordinates
+  std::vector<Vector3> Normals;           // 3T, unit vertex normals
+  std::vector<Vector3> DamagedVertices;   // 3T
+  std::vector<Vector3> DamagedNormals;    // 3T
+  std::vector<std::int32_t> VertexAnimFlags;  // 3T; value 4 = stays put in the driver movement
+  std::vector<Triangle> Triangles;        // T
+
+  // View work block, made and released with the geometry block.
+  std::vector<Vector3> CameraPoints;      // 3T; also a scratch word per slot for welding
+  std::vector<ScreenPoint> ScreenPoints;  // 3T
+  std::vector<float> VertexIntensity;     // 3T, 0..255
+  std::vector<Vector3> NormalTips;        // 3T, screen x, screen y, camera depth
+  std::vector<DrawEntry> DrawList;        // T
+  std::uint32_t DrawListCount = 0;
+
+  // Per-part editor data, kept beside the file's own.
+  std::array<float, kMaxParts> PartRadius{};          // largest |coordinate|, part coordinates
+  std::array<std::uint32_t, kMaxParts> PartFlags{};   // kPartShown, kPartCurrent, ...
+  std::array<std::uint16_t, kMaxParts> CurrentGroup{};  // index into SmoothingGroups
+  std::array<std::uint16_t, kMaxParts> GroupCount{};    // rows in use, 1..64
+  std::array<std::array<SmoothingGroupRow, kMaxSmoothingGroups>, kMaxParts> SmoothingGroups{};
+
+  // Selection and colour state.
+  int CurrentPart = 0;
+  int CurrentDummy = 0;
+  int CurrentColor = 0;
+  int CurrentColorTable = 0;  // 0..3
+  // Display form of the four colour tables, [table][preset][h, s, b, t]: hue 0..179,
+  // saturation 0..127, brightness 0..127, transparency 0..255.
+  std::array<std::array<std::array<std::uint8_t, 4>, kMaxColors>, 4> WorkingColors{};
+
+  bool ModelLoaded = false;
+  bool Modified = false;
+  std::vector<std::uint32_t> TexturePixels;  // 2 x 512 x 512 texels when TextureLoaded
+  bool TextureLoaded = false;
+
+  int PartCount() const { return static_cast<int>(Header.PartCount); }
+  int FirstSlot(int part) const { return Header.PartFirstVertex[part]; }
+};
+
+// Positions, damaged positions, animation words (each compact over the used vertices of the
+// parts in order) and every triangle, taken before the geometry block is rebuilt.
+struct GeometryBackup {
+  std::vector<Vector3> Vertices;
+  std::vector<Vector3> DamagedVertices;
+  std::vector<std::int32_t> VertexAnimFlags;
+  std::vector<Triangle> Triangles;
+};
+
+// [SECTION] Storage operations ---------------------------------------------------------------
+
+// Allocates the geometry block and the view work block for `capacity` triangles (all
+// zero) and sets TriangleCapacity. On failure shows "Out of memory!", leaves the model's
+// arrays as they were and returns false.
+bool AllocateModelStorage(CarModel& model, Messages& messages, std::uint32_t capacity);
+// Fills `backup` from the current parts; false after "Out of memory!".
+bool TakeGeometryBackup(const CarModel& model, Messages& messages, GeometryBackup& backup);
+// Frees both blocks and, unless keepTexture, the texture (TextureLoaded becomes false).
+void ReleaseModelStorage(CarModel& model, bool keepTexture);
+// Converts the whole model between memory and file orientation; its own inverse.
+void MirrorZ(CarModel& model);
+// Largest absolute coordinate of the part's used vertices, from 0.0.
+float ComputePartRadius(const CarModel& model, int part);
+
+// [SECTION] Normals and coordinates ----------------------------------------------------------
+
+// FaceNormal of each triangle from the corner positions (Corners are relative to
+// `vertices`), computed in double precision and rounded to float.
+void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount);
+// One normal per vertex: minus the normalised sum of the face normals of the triangles that
+// use it (a triangle counts once). A vertex no triangle uses keeps its normal.
+void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
+                          int vertexCount);
+// Adds the part's position to its used Vertices and DamagedVertices and sets
+// kPartInCarCoordinates; ToPartCoordinates subtracts it and clears the flag.
+void ToCarCoordinates(CarModel& model, int part);
+void ToPartCoordinates(CarModel& model, int part);
+
+// [SECTION] Array utilities ------------------------------------------------------------------
+
+void CopyVectors(const Vector3* source, Vector3* destination, int n);
+void CopyWords(const std::uint32_t* source, std::uint32_t* destination, int n);
+// Copies vector i only when bit 0x04 of words[i] is set.
+void CopyFlaggedVectors(const Vector3* source, Vector3* destination, const std::int32_t* words,
+                        int n);
+void ScaleVectors(Vector3* array, float f, int n);
+
+}  // namespace vornelle

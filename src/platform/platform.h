@@ -1,0 +1,221 @@
+// The small layer between the editor's core and the desktop it runs on.
+//
+// [SECTION] Message boxes
+// [SECTION] Files
+// [SECTION] Dialogs
+// [SECTION] Pointer
+// [SECTION] Shell
+// [SECTION] Controls
+// [SECTION] Platform (the bundle handed to the core)
+//
+// Every interface has a real implementation (POSIX files here, Qt widgets in src/qt) and a
+// headless one in headless.h that records what was shown and answers from a script.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vornelle {
+
+// [SECTION] Message boxes --------------------------------------------------------------------
+
+enum class Answer { Yes, No, Cancel };
+
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  virtual void Error(const std::string& text) = 0;    // caption "Error", exclamation icon, OK
+  virtual void Message(const std::string& text) = 0;  // caption "Message", information icon, OK
+  virtual bool Question(const std::string& text) = 0; // caption "Question", OK/Cancel; true for OK
+  virtual Answer ThreeWay(const std::string& text) = 0;  // caption "Question", Yes/No/Cancel
+  // The error box with "Error:" and the code in decimal; nothing when the code is 0.
+  void SystemError(int code) {
+    if (code != 0) Error("Error:" + std::to_string(code));
+  }
+};
+
+// [SECTION] Files ----------------------------------------------------------------------------
+
+enum class SeekFrom { Start, Current, End };
+
+// One open file. Read and Write succeed only when all n bytes were transferred; on failure
+// they show the system error box (errno, nothing when errno is 0) and return false.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual bool Read(void* buffer, std::size_t n) = 0;
+  virtual bool Write(const void* buffer, std::size_t n) = 0;
+  virtual bool Seek(std::int64_t offset, SeekFrom from) = 0;  // failure shows the system error
+  virtual std::int64_t Size() = 0;                            // -1 when unknown
+  virtual std::int64_t Position() = 0;
+  virtual void Close() = 0;                                   // idempotent
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file for reading (others may read). nullptr when it cannot be opened;
+  // errno tells why. Shows nothing: callers decide whether a missing file is an error.
+  virtual std::unique_ptr<File> OpenForReading(const std::string& path) = 0;
+  // Creates or truncates a file for writing (others may read). nullptr on failure, no message.
+  virtual std::unique_ptr<File> CreateForWriting(const std::string& path) = 0;
+  virtual bool Delete(const std::string& path) = 0;
+  // Replaces `to` by `from` in one step (same folder); false with errno set on failure.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  virtual bool SetCurrentDirectory(const std::string& path) = 0;
+  virtual std::string CurrentDirectory() = 0;
+  // Makes a new folder only this user can enter (mode 0700) under the system's temporary
+  // directory; "" on failure.
+  virtual std::string MakePrivateTempDirectory(const std::string& prefix) = 0;
+  virtual bool RemoveDirectory(const std::string& path) = 0;  // must be empty
+};
+
+// Reads a whole file; false (with the system error shown) when it cannot be opened or read.
+// `limit` bounds how much is read: a larger file is refused without allocating for it.
+bool ReadWholeFile(FileSystem& fs, Messages& messages, const std::string& path,
+                   std::vector<std::uint8_t>& bytes, std::size_t limit);
+
+// A file held in memory: readers take it for fuzzing and tests; writers fill it.
+class MemoryFile final : public File {
+ public:
+  MemoryFile(Messages& messages, std::vector<std::uint8_t> bytes)
+      : messages_(messages), bytes_(std::move(bytes)) {}
+  explicit MemoryFile(Messages& messages) : messages_(messages) {}
+  bool Read(void* buffer, std::size_t n) override;
+  bool Write(const void* buffer, std::size_t n) override;
+  bool Seek(std::int64_t offset, SeekFrom from) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t Position() override { return static_cast<std::int64_t>(position_); }
+  void Close() override { closed_ = true; }
+  bool closed() const { return closed_; }
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+  // Writes beyond this many bytes in total fail with ENOSPC (for disk-full tests).
+  void FailWritesAfter(std::size_t total) { write_limit_ = total; }
+
+ private:
+  Messages& messages_;
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+  std::size_t write_limit_ = SIZE_MAX;
+  bool closed_ = false;
+};
+
+// [SECTION] Dialogs --------------------------------------------------------------------------
+
+struct FileFilter {
+  std::string description;  // "NFS4 FCE files"
+  std::string pattern;      // "*.fce"
+};
+
+struct FileDialogRequest {
+  std::string title;
+  std::vector<FileFilter> filters;
+  int filter_index = 1;      // 1-based, as chosen last time; updated with the user's choice
+  std::string path;          // initial file name or folder; the chosen path on success
+  std::string default_extension;  // without dot, "" for none
+};
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual bool OpenFile(FileDialogRequest& request) = 0;  // false when cancelled
+  virtual bool SaveFile(FileDialogRequest& request) = 0;
+  // A modal one-line entry box (dialog 3000 for numbers, 3001 for names) laid over `over`
+  // (client coordinates). Enter or closing takes the text; Escape keeps it unchanged.
+  virtual std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) = 0;
+};
+
+// [SECTION] Pointer --------------------------------------------------------------------------
+
+enum class CursorShape { Arrow, Cross, Hand, SizeAll, Wait, SelectRectangle = 1400, Paint = 1401 };
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+class Pointer {
+ public:
+  virtual ~Pointer() = default;
+  virtual Point Position() = 0;             // client coordinates of the main window
+  virtual void MoveTo(Point client) = 0;    // parks the pointer
+  virtual void Confine(const Rect& client) = 0;
+  virtual void Release() = 0;               // ends the confinement
+  virtual void Show(bool shown) = 0;
+  virtual void SetShape(CursorShape shape) = 0;
+};
+
+// [SECTION] Shell ----------------------------------------------------------------------------
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Opens a local file or a web address with the desktop's default program. The target is
+  // handed over as one argument, never through a command line.
+  virtual bool Open(const std::string& target) = 0;
+};
+
+// [SECTION] Controls -------------------------------------------------------------------------
+
+// The panel's child controls, addressed by id (2001..2051 and the buttons 1200..1266).
+class Controls {
+ public:
+  virtual ~Controls() = default;
+  virtual void SetText(int id, const std::string& text) = 0;  // Windows-1252 bytes
+  virtual std::string Text(int id) = 0;
+  virtual void Show(int id, bool shown) = 0;
+  virtual void Enable(int id, bool enabled) = 0;
+  virtual void Move(int id, const Rect& client) = 0;
+  virtual Rect Bounds(int id) = 0;
+  virtual void Redraw(int id) = 0;
+  // List boxes.
+  virtual void ClearList(int id) = 0;
+  virtual void AddItem(int id, const std::string& text) = 0;
+  virtual int ItemCount(int id) = 0;
+  virtual void SetCurrentItem(int id, int index) = 0;  // single selection; -1 for none
+  virtual int CurrentItem(int id) = 0;
+  virtual void SetItemSelected(int id, int index, bool selected) = 0;  // multiple selection
+  virtual bool ItemSelected(int id, int index) = 0;
+  virtual void SetTopItem(int id, int index) = 0;
+  // Check boxes: 0 clear, 1 checked, 2 mixed.
+  virtual void SetCheck(int id, int state) = 0;
+  virtual int Check(int id) = 0;
+  // Scroll bars.
+  virtual void SetScrollRange(int id, int minimum, int maximum) = 0;
+  virtual void SetScrollPosition(int id, int position) = 0;
+  virtual int ScrollPosition(int id) = 0;
+  // Owner-drawn buttons: their state (normal, pushed, disabled, ...) as the toolbar keeps it.
+  virtual void SetButtonState(int id, int state) = 0;
+  virtual int ButtonState(int id) = 0;
+};
+
+// [SECTION] Platform -------------------------------------------------------------------------
+
+struct ScreenSize {
+  int width = 1280;
+  int height = 1024;
+};
+
+// What the core is handed; any member may be a headless stand-in.
+struct Platform {
+  Messages* messages = nullptr;
+  FileSystem* files = nullptr;
+  Dialogs* dialogs = nullptr;
+  Pointer* pointer = nullptr;
+  Shell* shell = nullptr;
+  Controls* controls = nullptr;
+  ScreenSize screen;
+};
+
+// The real file system on POSIX calls; failed reads and writes report to `messages`.
+std::unique_ptr<FileSystem> MakePosixFileSystem(Messages& messages);
+
+}  // namespace vornelle
