@@ -33,6 +33,9 @@ constexpr int kMaxColors = 16;
 constexpr int kMaxSmoothingGroups = 64;  // rows of a part's smoothing table
 constexpr int kNameLength = 64;          // 63 characters and a terminator
 constexpr int kTextureSize = 512;        // texels per row and rows of the in-memory texture
+// Largest triangle total the storage is made for (about 1.2 GB of geometry and view arrays);
+// far above any car the game takes, and small enough that 3 x capacity fits an int32 index.
+constexpr std::uint32_t kMaxTriangleCapacity = 1u << 22;
 
 struct Vector3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -74,14 +77,14 @@ constexpr std::array<char, 4> kVrnlMarker = {'V', 'R', 'N', 'L'};
 // The file's 8248-byte header, field by field; ReadFceHeader and WriteFceHeader convert it
 // from and to the little-endian bytes at the offsets of the format.
 struct FceHeader {
-  std::uint32_t Version = kFceVersion;          // 0x000
-  std::array<char, 4> Marker = {0, 0, 0, 0};    // 0x004, "VRNL" when smoothing data are kept
-  std::uint32_t TriangleCount = 0;              // 0x008
-  std::uint32_t VertexCount = 0;                // 0x00C
-  std::uint32_t Word10 = 0;                     // 0x010, written back as read
-  std::array<std::uint32_t, 14> TableOffsets{}; // 0x014, from the first byte after the header
-  Vector3 HalfSize;                             // 0x04C
-  std::uint32_t DummyCount = 0;                 // 0x058, 0..16
+  std::uint32_t Version = kFceVersion;                // 0x000
+  std::array<char, 4> Marker = {0, 0, 0, 0};          // 0x004, "VRNL" when smoothing data are kept
+  std::uint32_t TriangleCount = 0;                    // 0x008
+  std::uint32_t VertexCount = 0;                      // 0x00C
+  std::uint32_t Word10 = 0;                           // 0x010, written back as read
+  std::array<std::uint32_t, 14> TableOffsets{};       // 0x014, from the first byte after the header
+  Vector3 HalfSize;                                   // 0x04C
+  std::uint32_t DummyCount = 0;                       // 0x058, 0..16
   std::array<Vector3, kMaxDummies> DummyPositions{};  // 0x05C, car coordinates
   std::uint32_t PartCount = 0;                        // 0x11C, 0..64
   std::array<Vector3, kMaxParts> PartPositions{};     // 0x120
@@ -105,7 +108,7 @@ struct FceHeader {
   const std::array<HsbtColor, kMaxColors>& ColorTable(int t) const;
 };
 
-void ReadFceHeader(const std::uint8_t* bytes, FceHeader& header);  // bytes: 8248 of them
+void ReadFceHeader(const std::uint8_t* bytes, FceHeader& header);   // bytes: 8248 of them
 void WriteFceHeader(const FceHeader& header, std::uint8_t* bytes);  // bytes: room for 8248
 
 // [SECTION] Triangle -------------------------------------------------------------------------
@@ -114,11 +117,11 @@ void WriteFceHeader(const FceHeader& header, std::uint8_t* bytes);  // bytes: ro
 // word in its high half. VertexBase is kept as a full 32-bit field beside it so that models
 // with more than 21,845 triangles (65,535 vertex slots) can be addressed.
 struct Triangle {
-  std::uint32_t VertexBase = 0;       // absolute first vertex slot of the triangle's part
-  std::uint16_t SmoothingWord = 0;    // GroupId (AND 0xFFF8), EdgePainted 0x2, SmoothAcross 0x4
+  std::uint32_t VertexBase = 0;           // absolute first vertex slot of the triangle's part
+  std::uint16_t SmoothingWord = 0;        // GroupId (AND 0xFFF8), EdgePainted 0x2, SmoothAcross 0x4
   std::array<std::int32_t, 3> Corners{};  // vertex indices relative to VertexBase
   Vector3 FaceNormal;
-  std::uint32_t Flags = 0;            // surface flags 0..10, BackFacing bit 30, Selected bit 31
+  std::uint32_t Flags = 0;  // surface flags 0..10, BackFacing bit 30, Selected bit 31
   std::array<float, 3> U{};
   std::array<float, 3> V{};
 };
@@ -153,12 +156,12 @@ struct CarModel {
   // Geometry block: sized by TriangleCapacity T (= Header.TriangleCount after every
   // operation); 3T vertex slots.
   std::uint32_t TriangleCapacity = 0;
-  std::vector<Vector3> Vertices;          // 3T, part coordinates
-  std::vector<Vector3> Normals;           // 3T, unit vertex normals
-  std::vector<Vector3> DamagedVertices;   // 3T
-  std::vector<Vector3> DamagedNormals;    // 3T
+  std::vector<Vector3> Vertices;              // 3T, part coordinates
+  std::vector<Vector3> Normals;               // 3T, unit vertex normals
+  std::vector<Vector3> DamagedVertices;       // 3T
+  std::vector<Vector3> DamagedNormals;        // 3T
   std::vector<std::int32_t> VertexAnimFlags;  // 3T; value 4 = stays put in the driver movement
-  std::vector<Triangle> Triangles;        // T
+  std::vector<Triangle> Triangles;            // T
 
   // View work block, made and released with the geometry block.
   std::vector<Vector3> CameraPoints;      // 3T; also a scratch word per slot for welding
@@ -169,8 +172,8 @@ struct CarModel {
   std::uint32_t DrawListCount = 0;
 
   // Per-part editor data, kept beside the file's own.
-  std::array<float, kMaxParts> PartRadius{};          // largest |coordinate|, part coordinates
-  std::array<std::uint32_t, kMaxParts> PartFlags{};   // kPartShown, kPartCurrent, ...
+  std::array<float, kMaxParts> PartRadius{};            // largest |coordinate|, part coordinates
+  std::array<std::uint32_t, kMaxParts> PartFlags{};     // kPartShown, kPartCurrent, ...
   std::array<std::uint16_t, kMaxParts> CurrentGroup{};  // index into SmoothingGroups
   std::array<std::uint16_t, kMaxParts> GroupCount{};    // rows in use, 1..64
   std::array<std::array<SmoothingGroupRow, kMaxSmoothingGroups>, kMaxParts> SmoothingGroups{};
@@ -205,8 +208,8 @@ struct GeometryBackup {
 // [SECTION] Storage operations ---------------------------------------------------------------
 
 // Allocates the geometry block and the view work block for `capacity` triangles (all
-// zero) and sets TriangleCapacity. On failure shows "Out of memory!", leaves the model's
-// arrays as they were and returns false.
+// zero) and sets TriangleCapacity. On failure (or a capacity above kMaxTriangleCapacity)
+// shows "Out of memory!", leaves the model's arrays as they were and returns false.
 bool AllocateModelStorage(CarModel& model, Messages& messages, std::uint32_t capacity);
 // Fills `backup` from the current parts; false after "Out of memory!".
 bool TakeGeometryBackup(const CarModel& model, Messages& messages, GeometryBackup& backup);
@@ -220,10 +223,12 @@ float ComputePartRadius(const CarModel& model, int part);
 // [SECTION] Normals and coordinates ----------------------------------------------------------
 
 // FaceNormal of each triangle from the corner positions (Corners are relative to
-// `vertices`), computed in double precision and rounded to float.
+// `vertices`), computed in double precision and rounded to float. A triangle without area
+// gets the zero vector.
 void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount);
 // One normal per vertex: minus the normalised sum of the face normals of the triangles that
-// use it (a triangle counts once). A vertex no triangle uses keeps its normal.
+// use it (a triangle counts once). A vertex no triangle uses, or whose face normals add up
+// to zero, keeps its normal. Corners outside 0..vertexCount-1 are ignored.
 void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
                           int vertexCount);
 // Adds the part's position to its used Vertices and DamagedVertices and sets
