@@ -1,0 +1,140 @@
+// The editor as one aggregate: the car model, the light, the editing state, the panels'
+// state, the window's flags and the file-dialog set-ups, plus the platform it talks to.
+// A test makes a fresh Editor on a HeadlessPlatform; two editors never share state.
+//
+// [SECTION] Identifiers
+// [SECTION] File-dialog set-ups
+// [SECTION] Editor
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "editing/editing_state.h"
+#include "model/car_model.h"
+#include "model/light.h"
+#include "platform/platform.h"
+#include "ui/panel_state.h"
+
+namespace vornelle {
+
+// [SECTION] Identifiers ----------------------------------------------------------------------
+
+// Menu commands.
+constexpr int kCmdOpen = 1000;
+constexpr int kCmdSave = 1001;
+constexpr int kCmdSaveAs = 1002;
+constexpr int kCmdQuit = 1004;
+constexpr int kCmdUndo = 1005;
+constexpr int kCmdRedo = 1006;
+constexpr int kCmdModeFirst = 1008;  // 1008 + EditMode, up to 1012
+constexpr int kCmdWireframes = 1013;
+constexpr int kCmdSolid = 1014;
+constexpr int kCmdTextures = 1015;
+constexpr int kCmdNormals = 1016;
+constexpr int kCmdTransparentWindows = 1018;
+constexpr int kCmdSolidWindows = 1019;
+constexpr int kCmdHideWindows = 1020;
+constexpr int kCmdAbout = 1021;
+constexpr int kCmdHelp = 1022;
+constexpr int kCmdMakerPage = 1023;
+// Accelerator-only commands; they always arrive, whatever the menu shows.
+constexpr int kCmdNextViewSlot = 1100;    // Tab
+constexpr int kCmdViewKeyFirst = 1110;    // Right, Left, Down, Up, Page Up, Page Down, End
+constexpr int kCmdViewKeyLast = 1116;
+
+// Buttons: 1200..1225 and 1230..1266 (1226..1229 do not exist).
+constexpr int kButtonFirst = 1200;
+constexpr int kButtonLast = 1266;
+constexpr int kButtonCount = kButtonLast - kButtonFirst + 1;  // state bytes, gaps included
+constexpr int kButtonHelp = 1225;
+constexpr int kButtonModeFirst = 1230;
+constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 0x08
+constexpr int kButtonViewSlotFirst = 1239;  // 1239..1245 for view slots 0..6
+constexpr int kButtonCameraOrbit = 1247;
+constexpr int kButtonLightOrbit = 1251;
+inline bool IsButtonId(int id) {
+  return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266);
+}
+
+// Button looks (ButtonState bytes).
+constexpr std::uint8_t kButtonNormal = 0;
+constexpr std::uint8_t kButtonPushed = 1;
+constexpr std::uint8_t kButtonDisabled = 2;
+
+// ViewFlags bits.
+constexpr std::uint32_t kViewWireframes = 0x01;
+constexpr std::uint32_t kViewSolid = 0x02;
+constexpr std::uint32_t kViewTextures = 0x04;
+constexpr std::uint32_t kViewNormals = 0x08;
+constexpr std::uint32_t kViewWindowsDrawn = 0x40;
+constexpr std::uint32_t kViewWindowsTransparent = 0x80;
+constexpr std::uint32_t kViewFlagsDefault = 0xC2;
+
+// Menu item states as the window keeps them.
+struct MenuItemState {
+  bool grayed = false;
+  bool checked = false;
+};
+constexpr int kMenuFirst = 1000;
+constexpr int kMenuLast = 1023;
+
+// [SECTION] File-dialog set-ups --------------------------------------------------------------
+
+// One of the four set-ups filled at start: filters, default extension and the file-name
+// buffer, which keeps the last chosen path; filter_index the last chosen filter (1-based).
+struct FileDialogSetup {
+  std::vector<FileFilter> filters;
+  std::string default_extension;
+  std::string path;      // at most 256 characters
+  int filter_index = 1;
+};
+
+// [SECTION] Editor ---------------------------------------------------------------------------
+
+// The window logic's state. Members of the 3D view (view3d), the undo store (model/undo.h)
+// and the settings are added beside these as their records exist.
+struct Editor {
+  explicit Editor(Platform& p) : platform(p) {}
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  Platform& platform;
+
+  CarModel model;
+  Light light;
+  EditingState editing;
+  PanelState panels;  // the edit panels' own state (ui/panel_state.h)
+
+  // Window flags.
+  int EditMode = 0;                        // 0 Camera/Light .. 4 Colors
+  std::uint32_t ViewFlags = kViewFlagsDefault;
+  bool AboutShown = false;
+  int HandleAreaX = 0;                     // view width + 144
+  bool KeepRunning = true;
+  int QuitCode = 0;                        // 0 normal quit, -1 failed creation
+
+  // Menu and toolbar.
+  std::array<MenuItemState, kMenuLast - kMenuFirst + 1> Menu{};  // indexed by id - 1000
+  std::array<std::uint8_t, kButtonCount> ButtonState{};          // indexed by id - 1200
+
+  // Client size of the main window (pixels) as the last size message gave it.
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+
+  // Files.
+  std::string ProgramDirectory;    // the current directory at start
+  std::string InstalledHelpDirectory;  // help folder of an installed copy, "" for none
+  std::string LoadedPath;          // "" while no model is loaded
+  std::string FileTitle;           // title of the last chosen or opened file
+  std::string WindowTitle;         // "" until the first load attempt
+  std::string DialogTitle;         // title of the next file dialog
+  FileDialogSetup FceOpenDialog;   // shares its path with FceSaveDialog (ModelPath below)
+  FileDialogSetup FceSaveDialog;
+  FileDialogSetup TextureDialog;
+  FileDialogSetup PartFileDialog;
+  std::string ModelPath;           // the file Open opens and Save writes
+};
+
+}  // namespace vornelle
