@@ -1,0 +1,186 @@
+// Export and import of single parts as Wavefront OBJ and AutoCAD DXF text.
+//
+// [SECTION] Limits
+// [SECTION] Line reader
+// [SECTION] Writers
+// [SECTION] Parsed part files
+// [SECTION] Readers
+// [SECTION] Commands (dialog steps)
+//
+// Both dialects carry what the formats have no place for (part name, position, smoothing
+// table, each triangle's SmoothingWord and flag word, in DXF also the texture coordinates)
+// in comment lines, so an exported part comes back whole. Coordinates are written in memory
+// orientation and part coordinates; DXF turns them so that the model's up axis (y) is the
+// DXF Z axis: DXF X = x, DXF Y = -z, DXF Z = y. Every line written ends with CR LF.
+//
+// Reading never touches the model until the whole file has been read and checked: the text
+// is parsed into a PartFileContent first (bounded by the limits below), and only then is the
+// new part inserted. A file the part cannot hold is refused with a message and nothing
+// changes. Numbers are parsed without looking at the locale.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/car_model.h"
+#include "model/light.h"
+#include "platform/platform.h"
+
+namespace vornelle {
+
+// [SECTION] Limits ---------------------------------------------------------------------------
+
+constexpr std::size_t kPartFileLineLength = 255;      // longer lines are cut here (rest skipped)
+constexpr std::size_t kMaxPartFileSize = 256u << 20;  // bytes; larger files are refused
+constexpr int kMaxImportedTriangles = 1000000;        // faces of one imported part
+
+// Messages of the readers (shown in the error box; the model is left unchanged).
+inline constexpr const char* kPartFileTooLarge = "The part file is too large!";
+inline constexpr const char* kPartFileNoFaces = "The part file holds no faces!";
+inline constexpr const char* kPartFileTooManyFaces =
+    "The part file holds more faces than a part can take!";
+
+// [SECTION] Line reader ----------------------------------------------------------------------
+
+// Walks a text buffer line by line, as both readers do. A line ends at CR or LF; a CR LF
+// or LF CR pair is one line end (CR CR or LF LF give an empty line between). The byte '@'
+// anywhere is the end mark: reading ends there and the line it cuts short is dropped; the
+// end of the data ends reading the same way, so a last line without a line end is not
+// read. A line longer than kPartFileLineLength characters is returned cut to that length;
+// the rest of it is skipped (still watching for '@'). Never reads outside [data, data+size).
+class LineReader {
+ public:
+  LineReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // Next line without its line end; false at the end mark or the end of the data.
+  bool Next(std::string_view& line);
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+};
+
+// [SECTION] Writers --------------------------------------------------------------------------
+
+// Writes part `part` of the model as OBJ: the header comments (name, position, group count,
+// one "# Smoothing" line per row in use), an empty line, "g <name>", "usemtl" with the file
+// name of `texturePath` (without its folder) or "Texture" when it is empty, one "v" line per
+// used vertex slot, three "vt" lines per triangle (corners 0, 1, 2), and per triangle
+// "# Group", "# Flags" (signed 32-bit, so Selected gives a negative number) and an
+// "f v/vt v/vt v/vt" line with 1-based, part-relative indices. Needs a valid part index.
+// Result 1 when every byte was written, 0 on the first failed write (the file showed the
+// system error box; what was written stays). Closes `file` in every case.
+int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath);
+
+// Writes part `part` as DXF: 999 comment records (name, position, groups, smoothing rows),
+// an ENTITIES section with one 3DFACE per triangle, each followed by its "Group", "Flags"
+// (Selected removed) and "UV" comment records and its corners 0, 1, 2 and corner 0 again as
+// the fourth, then ENDSEC and EOF. Results and closing as WriteObjPart.
+int WriteDxfPart(File& file, const CarModel& model, int part);
+
+// The six lines of one 3DFACE corner `digit` ('0'..'3'): codes 1d, 2d, 3d with x, -z, y,
+// each "%.4f". Appends to `out` (the writers send such text to the file in chunks).
+void WriteDxfPoint(std::string& out, char digit, const Vector3& vertex);
+
+// "%.4f" without the locale: fixed-point, four decimals, '.' as the point.
+void AppendFixed4(std::string& out, double value);
+
+// [SECTION] Parsed part files ----------------------------------------------------------------
+
+// What a part file holds, before it goes into the model. Every value the file does not set
+// has its defined value: name empty (has_name false; the new part then keeps the name
+// InsertPartSlot copied), position (0, 0, 0), one smoothing row (0, 60) and every other row
+// (0, 60), triangles with SmoothingWord 0, flags 0, Corners 0, U and V 0.
+struct PartFileContent {
+  bool has_name = false;
+  std::string name;  // at most 63 characters
+  Vector3 position;
+  std::uint16_t group_count = 1;  // 1..64
+  std::array<SmoothingGroupRow, kMaxSmoothingGroups> groups{};
+  std::vector<Vector3> vertices;    // part coordinates, memory orientation
+  std::vector<Triangle> triangles;  // Corners index `vertices` (always < vertices.size()
+                                    // or 0); VertexBase 0
+};
+
+// Parses OBJ text. Takes "v", "vt", "vn" (only its presence), "f" lines (corners v, v/vt,
+// v//vn, v/vt/vn; only the first three corners; a corner whose vertex index is below 1 or
+// beyond the "v" lines read so far ends the face, keeping the corners before it; a texture
+// index beyond the "vt" lines read gives U = V = 0) and the comment lines of WriteObjPart.
+// Group and flags lines belong to the next face; those after the last face are dropped.
+// Smoothing rows beyond 64 are dropped; a group count is clipped to 1..64. Every other line
+// is skipped. When there are more "v" lines than the faces have corners (3 per face), only
+// the vertices the faces use are kept, renumbered in order of first use (the welding that
+// follows rebuilds the vertex list from the corners anyway). Result true, or false with
+// `error` set when the file cannot become a part (no faces, more than
+// kMaxImportedTriangles). Never reads outside [bytes, bytes + size).
+bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& content,
+                  std::string& error);
+
+// Parses DXF text: records of a group-code line and a value line. Each 3DFACE entity gives
+// one triangle with three vertices of its own (face f: vertices 3f .. 3f + 2, Corners 0, 1,
+// 2 relative to them); codes 10/20/30, 11/21/31, 12/22/32 inside a 3DFACE entity (from its
+// "0 3DFACE" record to the next code-0 record) set x, -z, y of its corners; coordinates
+// anywhere else (HEADER extents, LINE entities) are ignored. The 999 comments of
+// WriteDxfPart set name, position, smoothing table and each face's group, flags and UV
+// (comments before the first 3DFACE set the first face; the ones of WriteDxfPart follow
+// their 3DFACE). "0 EOF" ends the input. Results as ParseObjPart.
+bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& content,
+                  std::string& error);
+
+// [SECTION] Readers --------------------------------------------------------------------------
+
+// Inserts `content` as a new part at index k (clamped to 0..PartCount) through
+// InsertPartSlot: the new part is current and Shown, gets the content's name (or keeps the
+// copied one), position, smoothing table, vertices (animation words 0) and triangles
+// (VertexBase = the part's first slot); its CurrentGroup is the copy made by the insertion
+// unless that is not below the new group count (then 0). Then face normals, welding
+// (InitializeNormals with `tolerance`) and DamagedVertices = Vertices. Result 1; 0 when
+// InsertPartSlot failed (after its message, model unchanged).
+int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float tolerance, int k,
+                       const PartFileContent& content);
+
+// Parse and insert at model.CurrentPart. Result 1 imported; 0 after a message (refused file
+// or failed insertion), the model unchanged.
+int ReadObjPart(CarModel& model, Light& light, Messages& messages, float tolerance,
+                const std::uint8_t* bytes, std::size_t size);
+int ReadDxfPart(CarModel& model, Light& light, Messages& messages, float tolerance,
+                const std::uint8_t* bytes, std::size_t size);
+
+// [SECTION] Commands (dialog steps) ----------------------------------------------------------
+
+// The file dialog shared by export and import: filters "Wavefront OBJ" (*.obj, index 1) and
+// "AutoCAD DXF" (*.dxf, index 2), default extension "dxf". Its path and chosen filter index
+// persist from one use to the next; both start as at program start.
+struct PartFileDialog {
+  std::string path;      // the part file path; empty at start
+  int filter_index = 1;  // 1 OBJ, 2 DXF
+};
+
+// Removes a trailing extension of three characters (".obj", ".fce") from `path`; a path
+// that does not end so is left as it is.
+std::string WithoutExtension(const std::string& path);
+
+// Export part as: title "Export part as:"; an empty part file path starts from `loadedPath`;
+// the extension is removed before the save dialog is shown. Cancel: 0, nothing written.
+// Filter 1 writes OBJ to the chosen path with its extension replaced by ".obj"; filter 2
+// writes DXF to the path as chosen. The file is written beside the target under a temporary
+// name and renamed over it only when complete, so a failed write never destroys an older
+// file; creation, write or rename failures show the system error box. Result 1 written,
+// 0 not. Needs a loaded model with a valid CurrentPart.
+int ExportPart(const CarModel& model, const Platform& platform, PartFileDialog& dialog,
+               const std::string& loadedPath, const std::string& texturePath);
+
+// Import part: title "Import part:"; path preparation as ExportPart; the open dialog's
+// chosen filter decides the format (1 OBJ, 2 DXF), not the extension. A file that cannot be
+// opened or sized shows the system error box; a file above kMaxPartFileSize is refused
+// with kPartFileTooLarge; then ReadObjPart or ReadDxfPart at CurrentPart. Result 1 imported
+// (the caller refills the part list and sets SnapshotPending), 0 with the model unchanged.
+int ImportPart(CarModel& model, Light& light, const Platform& platform, float tolerance,
+               PartFileDialog& dialog, const std::string& loadedPath);
+
+}  // namespace vornelle
