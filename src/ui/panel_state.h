@@ -99,11 +99,7 @@ constexpr int kNameEntryBox = 3001;
 
 // [SECTION] Button ids used by the panels ----------------------------------------------------
 
-// Button state bytes: bit 0 pushed, bit 1 disabled.
-constexpr int kButtonNormal = 0;
-constexpr int kButtonPushed = 1;
-constexpr int kButtonDisabled = 2;
-
+// (The button state bytes kButtonNormal, kButtonPushed, kButtonDisabled are in editor.h.)
 constexpr int kButtonResetCamera = 1205;
 constexpr int kButtonResetLight = 1206;
 constexpr int kButtonNewGroup = 1207;
