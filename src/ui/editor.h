@@ -52,16 +52,11 @@ constexpr int kButtonHelp = 1225;
 constexpr int kButtonModeFirst = 1230;
 constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 0x08
 constexpr int kButtonViewSlotFirst = 1239;  // 1239..1245 for view slots 0..6
-constexpr int kButtonCameraOrbit = 1247;
-constexpr int kButtonLightOrbit = 1251;
 inline bool IsButtonId(int id) {
   return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266);
 }
 
-// Button looks (ButtonState bytes).
-constexpr std::uint8_t kButtonNormal = 0;
-constexpr std::uint8_t kButtonPushed = 1;
-constexpr std::uint8_t kButtonDisabled = 2;
+// Button looks (kButtonNormal, kButtonPushed, kButtonDisabled) are in ui/panel_state.h.
 
 // ViewFlags bits.
 constexpr std::uint32_t kViewWireframes = 0x01;
