@@ -153,13 +153,12 @@ int ReadDxfPart(CarModel& model, Light& light, Messages& messages, float toleran
 
 // [SECTION] Commands (dialog steps) ----------------------------------------------------------
 
-// The file dialog shared by export and import: filters "Wavefront OBJ" (*.obj, index 1) and
-// "AutoCAD DXF" (*.dxf, index 2), default extension "dxf". Its path and chosen filter index
-// persist from one use to the next; both start as at program start.
-struct PartFileDialog {
-  std::string path;      // the part file path; empty at start
-  int filter_index = 1;  // 1 OBJ, 2 DXF
-};
+// The file dialog shared by export and import has the filters "Wavefront OBJ" (*.obj, index
+// 1) and "AutoCAD DXF" (*.dxf, index 2) and the default extension "dxf". The caller keeps
+// its path (the part file path, empty at start) and its last chosen filter index (1 at
+// start); the commands read and update both.
+std::vector<FileFilter> PartFileFilters();
+inline constexpr const char* kPartFileDefaultExtension = "dxf";
 
 // Removes a trailing extension of three characters (".obj", ".fce") from `path`; a path
 // that does not end so is left as it is.
@@ -172,8 +171,8 @@ std::string WithoutExtension(const std::string& path);
 // name and renamed over it only when complete, so a failed write never destroys an older
 // file; creation, write or rename failures show the system error box. Result 1 written,
 // 0 not. Needs a loaded model with a valid CurrentPart.
-int ExportPart(const CarModel& model, const Platform& platform, PartFileDialog& dialog,
-               const std::string& loadedPath, const std::string& texturePath);
+int ExportPart(const CarModel& model, const Platform& platform, std::string& partFilePath,
+               int& filterIndex, const std::string& loadedPath, const std::string& texturePath);
 
 // Import part: title "Import part:"; path preparation as ExportPart; the open dialog's
 // chosen filter decides the format (1 OBJ, 2 DXF), not the extension. A file that cannot be
@@ -181,6 +180,6 @@ int ExportPart(const CarModel& model, const Platform& platform, PartFileDialog& 
 // with kPartFileTooLarge; then ReadObjPart or ReadDxfPart at CurrentPart. Result 1 imported
 // (the caller refills the part list and sets SnapshotPending), 0 with the model unchanged.
 int ImportPart(CarModel& model, Light& light, const Platform& platform, float tolerance,
-               PartFileDialog& dialog, const std::string& loadedPath);
+               std::string& partFilePath, int& filterIndex, const std::string& loadedPath);
 
 }  // namespace vornelle
