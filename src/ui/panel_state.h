@@ -164,6 +164,9 @@ struct PanelState {
   bool ListsCreated = false;  // the panel list boxes exist (made on the first load)
   // Carries the text into and out of both entry boxes; at most 63 characters.
   std::string EntryText;
+  // The desktop's highlight colour (0x00RRGGBB), read once by the window at start; the
+  // current part and fully set flags are drawn on it.
+  std::uint32_t HighlightColor = 0x00316AC5;
 };
 
 }  // namespace vornelle

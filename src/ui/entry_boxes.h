@@ -1,0 +1,34 @@
+// Editing a panel's number or name in place: a small modal box opens exactly over the
+// clicked control holding the current text; Enter or closing the box takes the text,
+// Escape does nothing. The value changes only when the text gives something different.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/car_model.h"
+
+namespace vornelle {
+
+struct Editor;
+
+// Opens the number box (dialog 3000) over `control` with `value` as "%.3f". The text comes
+// back with every ',' read as '.', then its longest leading decimal number is taken (0.0
+// when there is none) and rounded to float. When that equals `value` (or either is not a
+// number) the result is 0 and nothing changes; otherwise `value` becomes it, the control
+// shows it with "%.3f", SnapshotPending is set and the result is 1.
+int EditValue(Editor& editor, int control, float& value);
+
+// Opens the name box (dialog 3001) over `control` with `name`. When the text differs byte by
+// byte it becomes the name (at most 63 characters, zero-padded), the control shows it,
+// SnapshotPending is set and the result is 1; else 0. An empty name is accepted.
+int EditName(Editor& editor, int control, std::array<char, kNameLength>& name);
+
+// The number an entry text stands for, as EditValue reads it (commas taken as points,
+// leading blanks skipped, the longest valid prefix, 0.0 for none). Never looks at the
+// locale.
+double ParseEntryNumber(const std::string& text);
+// "%.3f" of a value, always with '.' as the point.
+std::string FormatPanelNumber(double value);
+
+}  // namespace vornelle
