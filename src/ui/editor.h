@@ -19,6 +19,8 @@
 
 namespace vornelle {
 
+class WindowHost;  // ui/window_host.h
+
 // [SECTION] Identifiers ----------------------------------------------------------------------
 
 // Menu commands.
@@ -40,8 +42,8 @@ constexpr int kCmdAbout = 1021;
 constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
 // Accelerator-only commands; they always arrive, whatever the menu shows.
-constexpr int kCmdNextViewSlot = 1100;    // Tab
-constexpr int kCmdViewKeyFirst = 1110;    // Right, Left, Down, Up, Page Up, Page Down, End
+constexpr int kCmdNextViewSlot = 1100;  // Tab
+constexpr int kCmdViewKeyFirst = 1110;  // Right, Left, Down, Up, Page Up, Page Down, End
 constexpr int kCmdViewKeyLast = 1116;
 
 // Buttons: 1200..1225 and 1230..1266 (1226..1229 do not exist).
@@ -52,9 +54,7 @@ constexpr int kButtonHelp = 1225;
 constexpr int kButtonModeFirst = 1230;
 constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 0x08
 constexpr int kButtonViewSlotFirst = 1239;  // 1239..1245 for view slots 0..6
-inline bool IsButtonId(int id) {
-  return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266);
-}
+inline bool IsButtonId(int id) { return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266); }
 
 // Button looks (kButtonNormal, kButtonPushed, kButtonDisabled) are in ui/panel_state.h.
 
@@ -82,7 +82,7 @@ constexpr int kMenuLast = 1023;
 struct FileDialogSetup {
   std::vector<FileFilter> filters;
   std::string default_extension;
-  std::string path;      // at most 256 characters
+  std::string path;  // at most 256 characters
   int filter_index = 1;
 };
 
@@ -96,6 +96,7 @@ struct Editor {
   Editor& operator=(const Editor&) = delete;
 
   Platform& platform;
+  WindowHost* host = nullptr;  // set by CreateMainWindow; the real window or a recorder
 
   CarModel model;
   Light light;
@@ -103,12 +104,12 @@ struct Editor {
   PanelState panels;  // the edit panels' own state (ui/panel_state.h)
 
   // Window flags.
-  int EditMode = 0;                        // 0 Camera/Light .. 4 Colors
+  int EditMode = 0;  // 0 Camera/Light .. 4 Colors
   std::uint32_t ViewFlags = kViewFlagsDefault;
   bool AboutShown = false;
-  int HandleAreaX = 0;                     // view width + 144
+  int HandleAreaX = 0;  // view width + 144
   bool KeepRunning = true;
-  int QuitCode = 0;                        // 0 normal quit, -1 failed creation
+  int QuitCode = 0;  // 0 normal quit, -1 failed creation
 
   // Menu and toolbar.
   std::array<MenuItemState, kMenuLast - kMenuFirst + 1> Menu{};  // indexed by id - 1000
@@ -119,17 +120,17 @@ struct Editor {
   int ClientHeight = 0;
 
   // Files.
-  std::string ProgramDirectory;    // the current directory at start
+  std::string ProgramDirectory;        // the current directory at start
   std::string InstalledHelpDirectory;  // help folder of an installed copy, "" for none
-  std::string LoadedPath;          // "" while no model is loaded
-  std::string FileTitle;           // title of the last chosen or opened file
-  std::string WindowTitle;         // "" until the first load attempt
-  std::string DialogTitle;         // title of the next file dialog
-  FileDialogSetup FceOpenDialog;   // shares its path with FceSaveDialog (ModelPath below)
+  std::string LoadedPath;              // "" while no model is loaded
+  std::string FileTitle;               // title of the last chosen or opened file
+  std::string WindowTitle;             // "" until the first load attempt
+  std::string DialogTitle;             // title of the next file dialog
+  FileDialogSetup FceOpenDialog;       // shares its path with FceSaveDialog (ModelPath below)
   FileDialogSetup FceSaveDialog;
   FileDialogSetup TextureDialog;
   FileDialogSetup PartFileDialog;
-  std::string ModelPath;           // the file Open opens and Save writes
+  std::string ModelPath;  // the file Open opens and Save writes
 };
 
 }  // namespace vornelle
