@@ -1,0 +1,63 @@
+// Shared parts of vornelle-cli: the command table and the helpers every command uses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/car_model.h"
+#include "model/light.h"
+#include "platform/platform.h"
+
+namespace vornelle {
+
+// One command: `run` gets argv[0] = the command name and returns the exit status
+// (0 success, 1 the operation failed, 2 wrong usage).
+struct CliCommand {
+  const char* name;
+  const char* usage;  // arguments after the command name, for the usage text
+  int (*run)(int argc, char** argv);
+};
+
+int RunInfo(int argc, char** argv);
+int RunResave(int argc, char** argv);
+int RunRender(int argc, char** argv);
+int RunExport(int argc, char** argv);
+int RunImport(int argc, char** argv);
+
+// Prints "usage: vornelle-cli NAME USAGE" to stderr and returns 2.
+int UsageError(const CliCommand& command);
+// The table entry of `name`, nullptr when there is none.
+const CliCommand* FindCommand(const std::string& name);
+
+// Message boxes for a shell: every box goes to stderr as "Caption: text" (and is kept in
+// `shown`); questions answer OK and Yes.
+class StderrMessages final : public Messages {
+ public:
+  void Error(const std::string& text) override { Show("Error: " + text); }
+  void Message(const std::string& text) override { Show("Message: " + text); }
+  bool Question(const std::string& text) override {
+    Show("Question: " + text);
+    return true;
+  }
+  Answer ThreeWay(const std::string& text) override {
+    Show("Question: " + text);
+    return Answer::Yes;
+  }
+  std::vector<std::string> shown;
+
+ private:
+  void Show(const std::string& line);
+};
+
+// A model loaded from a file path, with the boxes the load showed.
+struct LoadedCar {
+  CarModel model;
+  Light light;
+};
+
+// Opens `path` and loads it as the editor's Open does for the model (the texture is not
+// read). Shows the system error box when the file cannot be opened and the smoothing message
+// when the smoothing data were rejected. False when no model was loaded.
+bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages);
+
+}  // namespace vornelle

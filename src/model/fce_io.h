@@ -1,0 +1,52 @@
+// FCE files: loading into the car model and saving from it.
+//
+// Loading reads the 8248-byte header and the fourteen tables, checks every count, range,
+// corner index and the table sizes against the file's real size before it allocates, reads
+// or rejects the smoothing data marked "VRNL", turns the model into memory orientation and
+// computes the face normals. Saving writes file orientation with compact vertex numbering and
+// the smoothing data, then restores the memory form with recomputed normals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/car_model.h"
+#include "model/light.h"
+#include "platform/platform.h"
+
+namespace vornelle {
+
+// Bytes of the tables before the smoothing data (tables 0 to 11) for NV vertices and NT
+// triangles: 136 NV + 56 NT.
+std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangleCount);
+
+// Reads an open FCE file from its start into `model` and closes the file in every case.
+// The old model is released first (the texture too unless keepTexture). A file that breaks
+// the format's conditions (counts, packed part ranges, vertex counts above three per triangle,
+// corner indices, tables shorter than the header claims, non-finite numbers) is refused with
+// an error box naming the fault, before anything is allocated for it. Header counts that
+// disagree with the part table but stay within it give the "The file may be damaged!" boxes
+// and loading goes on. Smoothing data that fail their tests are replaced by the defaults and
+// Marker becomes 0 (no box here). On failure the model is empty (ModelLoaded false, header
+// reset, no storage, no texture) and false is returned. Clears light.IntensitiesValid.
+// `file` may be any File, a MemoryFile included.
+bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bool keepTexture);
+
+// Writes the loaded model as an FCE file to the open `file` and closes it in every case.
+// Leaves the model in memory form with VertexCount, HalfSize, Version, Marker ("VRNL"),
+// TableOffsets, DamagedNormals, FaceNormal and Normals recomputed; vertex positions are not
+// touched. False when a write failed (the File showed the system error box); the model is
+// restored all the same. Clears light.IntensitiesValid.
+bool SaveModel(CarModel& model, Light& light, File& file);
+
+// Saves to `path` through a temporary file in the same folder that replaces the target only
+// after every write succeeded. When the temporary file cannot be made, a write fails or the
+// rename fails, the system error box is shown, the temporary file is removed, the old file
+// at `path` is left byte for byte as it was, and false is returned.
+bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                   const std::string& path);
+
+// The temporary file SaveModelFile writes before renaming it over `path`.
+std::string SaveTemporaryPath(const std::string& path);
+
+}  // namespace vornelle

@@ -1,0 +1,22 @@
+// The car's texture: uncompressed 32-bit square TGA images of 256 or 512 texels, held as a
+// 512 x 512 display copy followed by an identical source copy (CarModel::TexturePixels).
+#pragma once
+
+#include "model/car_model.h"
+#include "platform/platform.h"
+
+namespace vornelle {
+
+constexpr std::size_t kTgaHeaderSize = 18;
+constexpr std::uint8_t kTgaRightToLeft = 0x10;  // image descriptor: texels stored right to left
+constexpr std::uint8_t kTgaTopToBottom = 0x20;  // image descriptor: rows stored top to bottom
+
+// Reads the open TGA file from its start and closes it in every case. Type other than 2 or
+// depth other than 32: "Texture format error (1)!"; width and height differ: "(2)"; size not
+// 256 or 512: "(3)"; fewer pixel bytes than the size needs: "Texture file is too short!".
+// On success TexturePixels holds 2 x 512 x 512 texels (a 256 image enlarged by halves, rows
+// turned upright and texels left to right) and TextureLoaded is true; on any failure the
+// texture is released and TextureLoaded is false. The model itself is not touched.
+bool ReadTexture(CarModel& model, Messages& messages, File& file);
+
+}  // namespace vornelle
