@@ -164,6 +164,23 @@ inline constexpr const char* kPartFileDefaultExtension = "dxf";
 // that does not end so is left as it is.
 std::string WithoutExtension(const std::string& path);
 
+enum class PartFormat { Obj, Dxf };
+
+// Writes part `part` to `path` in `format` (texturePath as WriteObjPart takes it). The text
+// goes to a temporary file beside the target, which is renamed over the target only when
+// every byte was written, so a failed export never leaves a half file in place of an older
+// one. A file that cannot be created or renamed shows the system error box (write failures
+// show it from the file). Result 1 written, 0 not (the temporary file is removed).
+int WritePartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
+                  const CarModel& model, int part, const std::string& texturePath);
+
+// Reads the part file at `path` and imports it in `format` at model.CurrentPart. A file that
+// cannot be opened or sized shows the system error box, one above kMaxPartFileSize gets
+// kPartFileTooLarge; read failures show the system error box from the file. Result 1
+// imported, 0 with the model unchanged.
+int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
+                 CarModel& model, Light& light, float tolerance);
+
 // Export part as: title "Export part as:"; an empty part file path starts from `loadedPath`;
 // the extension is removed before the save dialog is shown. Cancel: 0, nothing written.
 // Filter 1 writes OBJ to the chosen path with its extension replaced by ".obj"; filter 2
