@@ -1,0 +1,629 @@
+// The undo store: record areas, temporary files and the ring of 64 slots.
+//
+// [SECTION] Byte helpers
+// [SECTION] Folder and files
+// [SECTION] Record areas
+// [SECTION] Parts mode
+// [SECTION] Surfaces mode
+// [SECTION] Dummies and Colors modes
+// [SECTION] History, snapshots and steps
+#include "model/undo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "model/fce_io.h"
+
+namespace vornelle {
+
+namespace {
+
+constexpr const char* kSnapshotFailed = "Not enough memory or disk space for Undo storage!";
+constexpr const char* kRestoreFailed = "Data couldn't be restored!";
+constexpr const char* kAreaFailed = "Not enough memory for Undo storage!";
+
+// [SECTION] Byte helpers ---------------------------------------------------------------------
+
+void PutU16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void PutI32(std::uint8_t* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
+std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
+
+void PutF32(std::uint8_t* p, float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  PutU32(p, bits);
+}
+
+float GetF32(const std::uint8_t* p) {
+  std::uint32_t bits = GetU32(p);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+void PutVector(std::uint8_t* p, const Vector3& v) {
+  PutF32(p, v.x);
+  PutF32(p + 4, v.y);
+  PutF32(p + 8, v.z);
+}
+
+Vector3 GetVector(const std::uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
+
+template <typename T>
+void Release(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+int Previous(int slot) { return (slot - 1) & (kUndoSlots - 1); }
+int Next(int slot) { return (slot + 1) & (kUndoSlots - 1); }
+
+// [SECTION] Folder and files -----------------------------------------------------------------
+
+// Makes the private folder on first use; false after the system error box.
+bool EnsureFolder(UndoStore& store) {
+  if (!store.Folder.empty()) return true;
+  errno = 0;
+  std::string folder = store.Files.MakePrivateTempDirectory("vornelle-undo-");
+  if (folder.empty()) {
+    store.Shown.SystemError(errno);
+    return false;
+  }
+  store.Folder = std::move(folder);
+  return true;
+}
+
+// Creates the slot's file for writing; nullptr after the system error box.
+std::unique_ptr<File> CreateSlotFile(UndoStore& store, int slot) {
+  if (!EnsureFolder(store)) return nullptr;
+  errno = 0;
+  auto file = store.Files.CreateForWriting(UndoFilePath(store, slot));
+  if (!file) store.Shown.SystemError(errno);
+  return file;
+}
+
+// Opens the slot's file for reading; nullptr after the system error box.
+std::unique_ptr<File> OpenSlotFile(UndoStore& store, int slot) {
+  errno = 0;
+  std::unique_ptr<File> file;
+  if (!store.Folder.empty()) file = store.Files.OpenForReading(UndoFilePath(store, slot));
+  if (!file) store.Shown.SystemError(store.Folder.empty() ? ENOENT : errno);
+  return file;
+}
+
+void DropSlotFile(UndoStore& store, int slot) {
+  if (!store.Folder.empty()) store.Files.Delete(UndoFilePath(store, slot));
+}
+
+// [SECTION] Record areas ---------------------------------------------------------------------
+
+std::size_t AreaSize(int mode) {
+  switch (mode) {
+    case kModeParts:
+      return kPartsUndoAreaSize;
+    case kModeSurfaces:
+      return kSurfacesUndoBlockSize;
+    case kModeDummies:
+      return kDummiesUndoAreaSize;
+    case kModeColors:
+      return kColorsUndoAreaSize;
+    default:
+      return 0;
+  }
+}
+
+void FreeArea(UndoStore& store) {
+  Release(store.RecordArea);
+  Release(store.PartsSmoothing);
+  Release(store.HeaderColors);
+  store.AreaReady = false;
+}
+
+// Allocates the record area of store.Mode; false when memory ran out (nothing shown).
+bool AllocateArea(UndoStore& store) {
+  FreeArea(store);
+  try {
+    store.RecordArea.assign(AreaSize(store.Mode), 0);
+    if (store.Mode == kModeParts) store.PartsSmoothing.resize(kUndoSlots);
+    if (store.Mode == kModeColors) store.HeaderColors.resize(kUndoSlots);
+  } catch (const std::bad_alloc&) {
+    FreeArea(store);
+    return false;
+  }
+  store.AreaReady = true;
+  return true;
+}
+
+// [SECTION] Parts mode -----------------------------------------------------------------------
+
+// The record: i32 CurrentPart at 0, u32 PartFlags[64] from 4.
+void FillPartsRecord(const CarModel& model, std::uint8_t* record) {
+  PutI32(record, model.CurrentPart);
+  for (int p = 0; p < kMaxParts; ++p) PutU32(record + 4 + 4 * p, model.PartFlags[p]);
+}
+
+bool KeepPartsSmoothing(const CarModel& model, PartsSmoothingKeep& keep) {
+  try {
+    keep.SmoothingWords.resize(model.Triangles.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t t = 0; t < model.Triangles.size(); ++t)
+    keep.SmoothingWords[t] = model.Triangles[t].SmoothingWord;
+  keep.CurrentGroup = model.CurrentGroup;
+  keep.GroupCount = model.GroupCount;
+  keep.SmoothingGroups = model.SmoothingGroups;
+  return true;
+}
+
+bool SnapshotParts(UndoStore& store, UndoTarget& target, int slot, bool& redoLost) {
+  CarModel& model = target.model;
+  PartsSmoothingKeep keep;
+  if (!KeepPartsSmoothing(model, keep)) return false;
+  auto file = CreateSlotFile(store, slot);
+  if (!file) return false;
+  redoLost = true;  // the slot's old file is gone from here on
+  if (!SaveModel(model, target.light, *file)) {
+    file->Close();
+    file.reset();
+    DropSlotFile(store, slot);
+    return false;
+  }
+  file->Close();
+  FillPartsRecord(model, store.RecordArea.data() + slot * kPartsUndoRecordSize);
+  store.PartsSmoothing[slot] = std::move(keep);
+  return true;
+}
+
+std::string FormatCoordinate(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+  return text;
+}
+
+bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
+  CarModel& model = target.model;
+  const PartsSmoothingKeep& keep = store.PartsSmoothing[slot];
+  const std::uint8_t* record = store.RecordArea.data() + slot * kPartsUndoRecordSize;
+
+  auto file = OpenSlotFile(store, slot);
+  if (!file) return false;
+  // The slot's model is read into a fresh model so that a damaged file leaves the current
+  // one in place.
+  CarModel fresh;
+  fresh.CurrentPart = model.CurrentPart;
+  if (!LoadModel(fresh, target.light, store.Shown, *file, true)) return false;
+  if (fresh.Triangles.size() != keep.SmoothingWords.size()) return false;
+
+  int currentPart = GetI32(record);
+  if (currentPart >= 0 && currentPart < std::max(fresh.PartCount(), 1))
+    fresh.CurrentPart = currentPart;
+  for (int p = 0; p < kMaxParts; ++p) fresh.PartFlags[p] = GetU32(record + 4 + 4 * p);
+  for (std::size_t t = 0; t < keep.SmoothingWords.size(); ++t)
+    fresh.Triangles[t].SmoothingWord = keep.SmoothingWords[t];
+  for (int p = 0; p < kMaxParts; ++p) {
+    std::uint16_t count = keep.GroupCount[p];
+    if (count < 1 || count > kMaxSmoothingGroups) count = 1;
+    fresh.GroupCount[p] = count;
+    fresh.CurrentGroup[p] = keep.CurrentGroup[p] < count ? keep.CurrentGroup[p] : 0;
+    fresh.SmoothingGroups[p] = keep.SmoothingGroups[p];
+  }
+
+  // What the file does not carry stays with the editor.
+  fresh.WorkingColors = model.WorkingColors;
+  fresh.Modified = model.Modified;
+  fresh.TexturePixels = std::move(model.TexturePixels);
+  fresh.TextureLoaded = model.TextureLoaded;
+  model = std::move(fresh);
+  target.light.IntensitiesValid = false;
+
+  int p = model.CurrentPart;
+  const auto& name = model.Header.PartNames[p];
+  std::string text(name.data(), strnlen(name.data(), name.size()));
+  const Vector3& at = model.Header.PartPositions[p];
+  store.Hooks.ShowPartBoxes(text, FormatCoordinate(at.x), FormatCoordinate(at.y),
+                            FormatCoordinate(at.z));
+  store.Hooks.RefillPartList();
+  return true;
+}
+
+// [SECTION] Surfaces mode --------------------------------------------------------------------
+
+void FillSurfacesBlock(const CarModel& model, std::uint8_t* block) {
+  PutI32(block + kSurfacesBlockMode, kModeSurfaces);
+  for (int p = 0; p < kMaxParts; ++p) {
+    PutI32(block + kSurfacesBlockVertexCounts + 4 * p, model.Header.PartVertexCount[p]);
+    PutU16(block + kSurfacesBlockCurrentGroups + 2 * p, model.CurrentGroup[p]);
+    PutU16(block + kSurfacesBlockGroupCounts + 2 * p, model.GroupCount[p]);
+    for (int r = 0; r < kMaxSmoothingGroups; ++r) {
+      std::uint8_t* row = block + kSurfacesBlockGroups + 4 * (p * kMaxSmoothingGroups + r);
+      PutU16(row, model.SmoothingGroups[p][r].GroupId);
+      PutU16(row + 2, model.SmoothingGroups[p][r].AngleLimit);
+    }
+  }
+}
+
+// Word 0 carries the smoothing word in its high half and the low half of VertexBase.
+void PutSurfaceTriangle(std::uint8_t* b, const Triangle& t) {
+  PutU32(b, static_cast<std::uint32_t>(t.SmoothingWord) << 16 | (t.VertexBase & 0xFFFFu));
+  for (int i = 0; i < 3; ++i) PutI32(b + 4 + 4 * i, t.Corners[i]);
+  PutVector(b + 16, t.FaceNormal);
+  PutU32(b + 28, t.Flags);
+  for (int i = 0; i < 3; ++i) PutF32(b + 32 + 4 * i, t.U[i]);
+  for (int i = 0; i < 3; ++i) PutF32(b + 44 + 4 * i, t.V[i]);
+}
+
+// VertexBase is not taken from the file: the parts do not move in this mode.
+void GetSurfaceTriangle(const std::uint8_t* b, Triangle& t) {
+  t.SmoothingWord = static_cast<std::uint16_t>(GetU32(b) >> 16);
+  for (int i = 0; i < 3; ++i) t.Corners[i] = GetI32(b + 4 + 4 * i);
+  t.FaceNormal = GetVector(b + 16);
+  t.Flags = GetU32(b + 28);
+  for (int i = 0; i < 3; ++i) t.U[i] = GetF32(b + 32 + 4 * i);
+  for (int i = 0; i < 3; ++i) t.V[i] = GetF32(b + 44 + 4 * i);
+}
+
+// The geometry arrays agree with the triangle total (they always do between operations).
+bool GeometryConsistent(const CarModel& model) {
+  std::size_t nt = model.Header.TriangleCount;
+  return model.Triangles.size() == nt && model.Vertices.size() == 3 * nt &&
+         model.DamagedVertices.size() == 3 * nt && model.VertexAnimFlags.size() == 3 * nt &&
+         model.Normals.size() == 3 * nt;
+}
+
+bool SnapshotSurfaces(UndoStore& store, UndoTarget& target, int slot, bool& redoLost) {
+  const CarModel& model = target.model;
+  if (!GeometryConsistent(model)) return false;
+  const std::size_t nt = model.Header.TriangleCount;
+  std::vector<std::uint8_t> triangles, vertices, damaged, anim;
+  try {
+    triangles.resize(56 * nt);
+    vertices.resize(36 * nt);
+    damaged.resize(36 * nt);
+    anim.resize(12 * nt);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::uint8_t* block = store.RecordArea.data();
+  FillSurfacesBlock(model, block);
+  for (std::size_t t = 0; t < nt; ++t) PutSurfaceTriangle(&triangles[56 * t], model.Triangles[t]);
+  for (std::size_t v = 0; v < 3 * nt; ++v) {
+    PutVector(&vertices[12 * v], model.Vertices[v]);
+    PutVector(&damaged[12 * v], model.DamagedVertices[v]);
+    PutI32(&anim[4 * v], model.VertexAnimFlags[v]);
+  }
+
+  auto file = CreateSlotFile(store, slot);
+  if (!file) return false;
+  redoLost = true;
+  // Each write shows the system error itself when it falls short.
+  bool written = file->Write(block, kSurfacesUndoBlockSize) &&
+                 file->Write(triangles.data(), triangles.size()) &&
+                 file->Write(vertices.data(), vertices.size()) &&
+                 file->Write(damaged.data(), damaged.size()) &&
+                 file->Write(anim.data(), anim.size());
+  file->Close();
+  if (!written) {
+    file.reset();
+    DropSlotFile(store, slot);
+    return false;
+  }
+  return true;
+}
+
+bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
+  CarModel& model = target.model;
+  if (!GeometryConsistent(model)) return false;
+  const std::size_t nt = model.Header.TriangleCount;
+
+  auto file = OpenSlotFile(store, slot);
+  if (!file) return false;
+  // A file of another triangle total cannot belong to this model.
+  std::int64_t size = file->Size();
+  if (size >= 0 && static_cast<std::uint64_t>(size) !=
+                       kSurfacesUndoBlockSize + kSurfacesUndoBytesPerTriangle * nt)
+    return false;
+
+  std::uint8_t* block = store.RecordArea.data();
+  std::vector<std::uint8_t> triangles, vertices, damaged, anim;
+  try {
+    triangles.resize(56 * nt);
+    vertices.resize(36 * nt);
+    damaged.resize(36 * nt);
+    anim.resize(12 * nt);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Each read shows the system error itself when the system reports one.
+  bool read = file->Read(block, kSurfacesUndoBlockSize) &&
+              GetI32(block + kSurfacesBlockMode) == kModeSurfaces &&
+              file->Read(triangles.data(), triangles.size()) &&
+              file->Read(vertices.data(), vertices.size()) &&
+              file->Read(damaged.data(), damaged.size()) && file->Read(anim.data(), anim.size());
+  file->Close();
+  if (!read) return false;
+
+  // Check everything before the model is touched: vertex counts within the parts' slot
+  // ranges, group counts 1..64, every corner inside its part's slots.
+  const FceHeader& h = model.Header;
+  std::array<std::int32_t, kMaxParts> vertexCounts{};
+  std::array<std::uint16_t, kMaxParts> currentGroups{}, groupCounts{};
+  for (int p = 0; p < kMaxParts; ++p) {
+    vertexCounts[p] = GetI32(block + kSurfacesBlockVertexCounts + 4 * p);
+    currentGroups[p] = GetU16(block + kSurfacesBlockCurrentGroups + 2 * p);
+    groupCounts[p] = GetU16(block + kSurfacesBlockGroupCounts + 2 * p);
+  }
+  std::vector<Triangle> restored;
+  try {
+    restored = model.Triangles;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (std::size_t t = 0; t < nt; ++t) GetSurfaceTriangle(&triangles[56 * t], restored[t]);
+  for (int p = 0; p < model.PartCount(); ++p) {
+    std::int64_t slots = 3 * static_cast<std::int64_t>(h.PartTriangleCount[p]);
+    if (vertexCounts[p] < 0 || vertexCounts[p] > slots) return false;
+    if (groupCounts[p] < 1 || groupCounts[p] > kMaxSmoothingGroups) return false;
+    if (currentGroups[p] >= groupCounts[p]) return false;
+    for (int t = h.PartFirstTriangle[p]; t < h.PartFirstTriangle[p] + h.PartTriangleCount[p]; ++t)
+      for (std::int32_t c : restored[t].Corners)
+        if (c < 0 || c >= slots) return false;
+  }
+
+  for (int p = 0; p < kMaxParts; ++p) {
+    model.Header.PartVertexCount[p] = vertexCounts[p];
+    model.CurrentGroup[p] = currentGroups[p];
+    model.GroupCount[p] = groupCounts[p];
+    for (int r = 0; r < kMaxSmoothingGroups; ++r) {
+      const std::uint8_t* row = block + kSurfacesBlockGroups + 4 * (p * kMaxSmoothingGroups + r);
+      model.SmoothingGroups[p][r] = {GetU16(row), GetU16(row + 2)};
+    }
+  }
+  model.Triangles = std::move(restored);
+  for (std::size_t v = 0; v < 3 * nt; ++v) {
+    model.Vertices[v] = GetVector(&vertices[12 * v]);
+    model.DamagedVertices[v] = GetVector(&damaged[12 * v]);
+    model.VertexAnimFlags[v] = GetI32(&anim[4 * v]);
+  }
+  for (int p = 0; p < model.PartCount(); ++p)
+    ComputeVertexNormals(model.Triangles.data() + h.PartFirstTriangle[p],
+                         model.Normals.data() + h.PartFirstVertex[p], h.PartTriangleCount[p],
+                         h.PartVertexCount[p]);
+  target.light.IntensitiesValid = false;
+  store.Hooks.RefillGroupList();
+  store.Hooks.SyncFlagList();
+  return true;
+}
+
+// [SECTION] Dummies and Colors modes ---------------------------------------------------------
+
+// The record: i32 DummyCount, i32 CurrentDummy, 16 x (x, y, z), 16 names of 64 bytes.
+void FillDummiesRecord(const CarModel& model, std::uint8_t* record) {
+  PutU32(record, model.Header.DummyCount);
+  PutI32(record + 4, model.CurrentDummy);
+  for (int d = 0; d < kMaxDummies; ++d)
+    PutVector(record + 8 + 12 * d, model.Header.DummyPositions[d]);
+  for (int d = 0; d < kMaxDummies; ++d)
+    std::memcpy(record + 200 + kNameLength * d, model.Header.DummyNames[d].data(), kNameLength);
+}
+
+bool RestoreDummies(UndoStore& store, UndoTarget& target, int slot) {
+  CarModel& model = target.model;
+  const std::uint8_t* record = store.RecordArea.data() + slot * kDummiesUndoRecordSize;
+  std::uint32_t count = GetU32(record);
+  if (count > kMaxDummies) return false;
+  model.Header.DummyCount = count;
+  model.CurrentDummy = GetI32(record + 4);
+  for (int d = 0; d < kMaxDummies; ++d)
+    model.Header.DummyPositions[d] = GetVector(record + 8 + 12 * d);
+  for (int d = 0; d < kMaxDummies; ++d)
+    std::memcpy(model.Header.DummyNames[d].data(), record + 200 + kNameLength * d, kNameLength);
+  store.Hooks.RefreshDummyPanel(true, true);
+  return true;
+}
+
+// The record: i32 ColorCount, i32 CurrentColor, WorkingColors tables 0..3 (16 x 4 bytes each).
+void FillColorsRecord(const CarModel& model, std::uint8_t* record) {
+  PutU32(record, model.Header.ColorCount);
+  PutI32(record + 4, model.CurrentColor);
+  for (int t = 0; t < 4; ++t)
+    for (int c = 0; c < kMaxColors; ++c)
+      std::memcpy(record + 8 + 64 * t + 4 * c, model.WorkingColors[t][c].data(), 4);
+}
+
+void KeepHeaderColors(const CarModel& model, HeaderColorTables& tables) {
+  for (int t = 0; t < 4; ++t) tables[t] = model.Header.ColorTable(t);
+}
+
+bool RestoreColors(UndoStore& store, UndoTarget& target, int slot) {
+  CarModel& model = target.model;
+  const std::uint8_t* record = store.RecordArea.data() + slot * kColorsUndoRecordSize;
+  std::uint32_t count = GetU32(record);
+  if (count > kMaxColors) return false;
+  model.Header.ColorCount = count;
+  model.CurrentColor = GetI32(record + 4);
+  for (int t = 0; t < 4; ++t)
+    for (int c = 0; c < kMaxColors; ++c)
+      std::memcpy(model.WorkingColors[t][c].data(), record + 8 + 64 * t + 4 * c, 4);
+  for (int t = 0; t < 4; ++t) model.Header.ColorTable(t) = store.HeaderColors[slot][t];
+  store.Hooks.RefreshColorPanel(true);
+  store.Hooks.ApplyPresetToTexture(model.CurrentColor);
+  return true;
+}
+
+}  // namespace
+
+// [SECTION] History, snapshots and steps -----------------------------------------------------
+
+std::string UndoFileName(int slot) {
+  char name[32];
+  std::snprintf(name, sizeof name, "vrnl%03ld.tmp", static_cast<long>(slot));
+  return name;
+}
+
+std::string UndoFilePath(const UndoStore& store, int slot) {
+  if (store.Folder.empty()) return {};
+  return store.Folder + "/" + UndoFileName(slot);
+}
+
+UndoStore::~UndoStore() { RemoveUndoFolder(*this); }
+
+void DeleteUndoFiles(UndoStore& store) {
+  if (store.Folder.empty()) return;
+  for (int slot = 0; slot < kUndoSlots; ++slot) store.Files.Delete(UndoFilePath(store, slot));
+}
+
+void RemoveUndoFolder(UndoStore& store) {
+  if (store.Folder.empty()) return;
+  DeleteUndoFiles(store);
+  store.Files.RemoveDirectory(store.Folder);
+  store.Folder.clear();
+}
+
+bool BeginUndoHistory(UndoStore& store, int mode) {
+  store.SlotValid.fill(false);
+  store.UndoIndex = 0;
+  store.Hooks.SetUndoEnabled(false);
+  store.Hooks.SetRedoEnabled(false);
+  store.Mode = mode;
+  if (!AllocateArea(store)) {
+    store.Shown.Error(kAreaFailed);
+    return false;
+  }
+  return true;
+}
+
+void EndUndoHistory(UndoStore& store, int mode) {
+  store.SlotValid.fill(false);
+  store.UndoIndex = 0;
+  store.Hooks.SetUndoEnabled(false);
+  store.Hooks.SetRedoEnabled(false);
+  FreeArea(store);
+  if (mode == kModeParts || mode == kModeSurfaces || store.Mode == kModeParts ||
+      store.Mode == kModeSurfaces)
+    DeleteUndoFiles(store);
+  store.Mode = kModeCameraLight;
+}
+
+int TakeSnapshot(UndoStore& store, UndoTarget& target, bool initial) {
+  CarModel& model = target.model;
+  if (store.Mode == kModeCameraLight || !model.ModelLoaded) return 1;
+  const int s = Next(store.UndoIndex);
+
+  // A state that already sits in slot s is a redo state; when the attempt below destroys its
+  // file it is dropped instead of being left valid and unreadable.
+  bool redoLost = false;
+  bool ok = store.AreaReady || AllocateArea(store);
+  if (ok) {
+    switch (store.Mode) {
+      case kModeParts:
+        ok = SnapshotParts(store, target, s, redoLost);
+        break;
+      case kModeSurfaces:
+        ok = SnapshotSurfaces(store, target, s, redoLost);
+        break;
+      case kModeDummies:
+        FillDummiesRecord(model, store.RecordArea.data() + s * kDummiesUndoRecordSize);
+        break;
+      case kModeColors:
+        FillColorsRecord(model, store.RecordArea.data() + s * kColorsUndoRecordSize);
+        KeepHeaderColors(model, store.HeaderColors[s]);
+        break;
+      default:
+        return 1;
+    }
+  }
+  if (!ok) {
+    if (redoLost && store.SlotValid[s]) {
+      store.SlotValid[s] = false;
+      store.Hooks.SetRedoEnabled(false);
+    }
+    store.Shown.Error(kSnapshotFailed);
+    return 0;
+  }
+
+  store.SlotValid[s] = true;
+  store.UndoIndex = s;
+  store.Hooks.SetUndoEnabled(store.SlotValid[Previous(s)]);
+  store.Hooks.SetRedoEnabled(false);
+  store.SlotValid[Next(s)] = false;
+  target.snapshotPending = false;
+  if (!initial) model.Modified = true;
+  return 1;
+}
+
+int RestoreSlot(UndoStore& store, UndoTarget& target) {
+  const int u = store.UndoIndex;
+  if (!store.SlotValid[u] || !store.AreaReady) return 0;
+  bool ok = true;
+  switch (store.Mode) {
+    case kModeParts:
+      ok = RestoreParts(store, target, u);
+      break;
+    case kModeSurfaces:
+      ok = RestoreSurfaces(store, target, u);
+      break;
+    case kModeDummies:
+      ok = RestoreDummies(store, target, u);
+      break;
+    case kModeColors:
+      ok = RestoreColors(store, target, u);
+      break;
+    default:
+      return 1;
+  }
+  if (!ok) {
+    store.Shown.Error(kRestoreFailed);
+    return 0;
+  }
+  return 1;
+}
+
+int UndoStep(UndoStore& store, UndoTarget& target) {
+  const int shown = store.UndoIndex;
+  store.UndoIndex = Previous(shown);
+  if (!RestoreSlot(store, target)) {
+    store.UndoIndex = shown;  // the model still shows that state
+    return 0;
+  }
+  store.Hooks.SetUndoEnabled(store.SlotValid[Previous(store.UndoIndex)]);
+  store.Hooks.SetRedoEnabled(true);
+  target.snapshotPending = false;
+  return 1;
+}
+
+int RedoStep(UndoStore& store, UndoTarget& target) {
+  const int shown = store.UndoIndex;
+  store.UndoIndex = Next(shown);
+  if (!RestoreSlot(store, target)) {
+    store.UndoIndex = shown;
+    return 0;
+  }
+  store.Hooks.SetRedoEnabled(store.SlotValid[Next(store.UndoIndex)]);
+  store.Hooks.SetUndoEnabled(true);
+  target.snapshotPending = false;
+  return 1;
+}
+
+}  // namespace vornelle
