@@ -56,7 +56,10 @@ constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 
 constexpr int kButtonViewSlotFirst = 1239;  // 1239..1245 for view slots 0..6
 inline bool IsButtonId(int id) { return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266); }
 
-// Button looks (kButtonNormal, kButtonPushed, kButtonDisabled) are in ui/panel_state.h.
+// Button state bytes: bit 0 pushed, bit 1 disabled.
+constexpr int kButtonNormal = 0;
+constexpr int kButtonPushed = 1;
+constexpr int kButtonDisabled = 2;
 
 // ViewFlags bits.
 constexpr std::uint32_t kViewWireframes = 0x01;

@@ -40,7 +40,7 @@ void SetButtonState(Editor& editor, int id, int state);
 bool TopStripPlace(int id, int viewWidth, Rect& place);
 
 // Places and shows the top strip's buttons through the host.
-void LayOutTopStrip(Editor& editor);
+void LayOutTopStrip(Editor& editor, int viewWidth);
 
 enum class ButtonLook { Normal, Pushed, Disabled, None };
 
