@@ -1,0 +1,131 @@
+// The Export part and Import part commands and the whole-file steps behind them.
+#include <cerrno>
+#include <new>
+
+#include "exchange/exchange.h"
+#include "model/fce_io.h"
+
+namespace vornelle {
+
+std::vector<FileFilter> PartFileFilters() {
+  return {{"Wavefront OBJ", "*.obj"}, {"AutoCAD DXF", "*.dxf"}};
+}
+
+std::string WithoutExtension(const std::string& path) {
+  const std::size_t n = path.size();
+  if (n < 4 || path[n - 4] != '.') return path;
+  for (std::size_t i = n - 3; i < n; ++i) {
+    if (path[i] == '/' || path[i] == '.') return path;
+  }
+  return path.substr(0, n - 4);
+}
+
+int WritePartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
+                  const CarModel& model, int part, const std::string& texturePath) {
+  const std::string temporary = SaveTemporaryPath(path);
+  errno = 0;
+  std::unique_ptr<File> file = files.CreateForWriting(temporary);
+  if (!file) {
+    messages.SystemError(errno);
+    return 0;
+  }
+  const int written = format == PartFormat::Obj ? WriteObjPart(*file, model, part, texturePath)
+                                                : WriteDxfPart(*file, model, part);
+  file.reset();
+  if (!written) {
+    files.Delete(temporary);
+    return 0;
+  }
+  errno = 0;
+  if (!files.Rename(temporary, path)) {
+    messages.SystemError(errno);
+    files.Delete(temporary);
+    return 0;
+  }
+  return 1;
+}
+
+int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
+                 CarModel& model, Light& light, float tolerance) {
+  errno = 0;
+  std::unique_ptr<File> file = files.OpenForReading(path);
+  if (!file) {
+    messages.SystemError(errno);
+    return 0;
+  }
+  errno = 0;
+  const std::int64_t size = file->Size();
+  if (size < 0) {
+    messages.SystemError(errno);
+    file->Close();
+    return 0;
+  }
+  if (static_cast<std::uint64_t>(size) > kMaxPartFileSize) {
+    file->Close();
+    messages.Error(kPartFileTooLarge);
+    return 0;
+  }
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    file->Close();
+    messages.Error("Out of memory!");
+    return 0;
+  }
+  const bool read = bytes.empty() || file->Read(bytes.data(), bytes.size());
+  file->Close();
+  if (!read) return 0;
+  return format == PartFormat::Obj
+             ? ReadObjPart(model, light, messages, tolerance, bytes.data(), bytes.size())
+             : ReadDxfPart(model, light, messages, tolerance, bytes.data(), bytes.size());
+}
+
+namespace {
+
+// Steps 1 and 2 of both commands: the title and the starting path of the dialog.
+FileDialogRequest PartFileRequest(const char* title, std::string& partFilePath, int filterIndex,
+                                  const std::string& loadedPath) {
+  if (partFilePath.empty()) partFilePath = loadedPath;
+  partFilePath = WithoutExtension(partFilePath);
+  FileDialogRequest request;
+  request.title = title;
+  request.filters = PartFileFilters();
+  request.filter_index = filterIndex;
+  request.path = partFilePath;
+  request.default_extension = kPartFileDefaultExtension;
+  return request;
+}
+
+}  // namespace
+
+int ExportPart(const CarModel& model, const Platform& platform, std::string& partFilePath,
+               int& filterIndex, const std::string& loadedPath, const std::string& texturePath) {
+  FileDialogRequest request =
+      PartFileRequest("Export part as:", partFilePath, filterIndex, loadedPath);
+  if (!platform.dialogs->SaveFile(request)) return 0;
+  filterIndex = request.filter_index;
+  PartFormat format = PartFormat::Dxf;
+  partFilePath = request.path;
+  if (request.filter_index == 1) {
+    partFilePath = WithoutExtension(partFilePath) + ".obj";
+    format = PartFormat::Obj;
+  }
+  if (model.CurrentPart < 0 || model.CurrentPart >= model.PartCount()) return 0;
+  return WritePartFile(*platform.files, *platform.messages, partFilePath, format, model,
+                       model.CurrentPart, texturePath);
+}
+
+int ImportPart(CarModel& model, Light& light, const Platform& platform, float tolerance,
+               std::string& partFilePath, int& filterIndex, const std::string& loadedPath) {
+  FileDialogRequest request =
+      PartFileRequest("Import part:", partFilePath, filterIndex, loadedPath);
+  if (!platform.dialogs->OpenFile(request)) return 0;
+  filterIndex = request.filter_index;
+  partFilePath = request.path;
+  const PartFormat format = request.filter_index == 1 ? PartFormat::Obj : PartFormat::Dxf;
+  return ReadPartFile(*platform.files, *platform.messages, partFilePath, format, model, light,
+                      tolerance);
+}
+
+}  // namespace vornelle

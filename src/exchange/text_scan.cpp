@@ -1,0 +1,137 @@
+#include "exchange/text_scan.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "exchange/exchange.h"
+
+namespace vornelle {
+
+namespace text_scan {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::int64_t ParseInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Accumulate as a negative number so the most negative value fits.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::int64_t value = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const int digit = text[i] - '0';
+    if (value < (kMin + digit) / 10) {
+      value = kMin;
+    } else {
+      value = value * 10 - digit;
+    }
+  }
+  if (negative) return value;
+  return value == kMin ? std::numeric_limits<std::int64_t>::max() : -value;
+}
+
+float ParseFloat(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Only a digit or a point may follow (no second sign, no "inf" or "nan").
+  if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0f;
+  double value = 0.0;
+  const char* first = text.data() + i;
+  const char* last = text.data() + text.size();
+  const auto result = std::from_chars(first, last, value, std::chars_format::general);
+  if (result.ec != std::errc() || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max()) {
+    return 0.0f;
+  }
+  return static_cast<float>(negative ? -value : value);
+}
+
+std::int64_t ParseSecondInteger(std::string_view text, std::int64_t fallback) {
+  // Past the first integer: blanks, a sign and digits as ParseInteger reads them.
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  const std::size_t space = text.find(' ', i);
+  if (space == std::string_view::npos) return fallback;
+  return ParseInteger(text.substr(space + 1));
+}
+
+int ParseNumberList(std::string_view text, float* out, int count) {
+  std::size_t i = 0;
+  int n = 0;
+  while (n < count) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    out[n++] = ParseFloat(text.substr(i, end - i));
+    i = end;
+  }
+  return n;
+}
+
+Vector3 ParseThreeNumbers(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() &&
+         !(IsDigit(text[i]) || text[i] == '-' || text[i] == '+' || text[i] == '.')) {
+    ++i;
+  }
+  float values[3] = {0.0f, 0.0f, 0.0f};
+  ParseNumberList(text.substr(i), values, 3);
+  return Vector3{values[0], values[1], values[2]};
+}
+
+void ParseTexturePair(std::string_view text, float& u, float& v) {
+  float* targets[2] = {&u, &v};
+  std::size_t i = 0;
+  for (float* target : targets) {
+    *target = 0.0f;
+    while (i < text.size() && !IsDigit(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && (IsDigit(text[i]) || text[i] == '.')) ++i;
+    if (start < i) *target = ParseFloat(text.substr(start, i - start));
+  }
+}
+
+}  // namespace text_scan
+
+// [SECTION] Line reader ----------------------------------------------------------------------
+
+bool LineReader::Next(std::string_view& line) {
+  if (ended_) return false;
+  const std::size_t start = position_;
+  std::size_t i = position_;
+  const char* text = reinterpret_cast<const char*>(data_);
+  // Up to the line end, the end mark or the end of the data.
+  while (i < size_ && text[i] != '\r' && text[i] != '\n' && text[i] != '@') ++i;
+  if (i >= size_ || text[i] == '@') {
+    ended_ = true;
+    return false;
+  }
+  std::size_t length = i - start;
+  if (length > kPartFileLineLength) length = kPartFileLineLength;
+  line = std::string_view(text + start, length);
+  // A CR LF or LF CR pair is one line end.
+  const char end = text[i];
+  ++i;
+  if (i < size_ && (text[i] == '\r' || text[i] == '\n') && text[i] != end) ++i;
+  position_ = i;
+  return true;
+}
+
+}  // namespace vornelle
