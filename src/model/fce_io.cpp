@@ -1,0 +1,573 @@
+// Loading and saving FCE files.
+//
+// [SECTION] Messages
+// [SECTION] Reading helpers
+// [SECTION] Header checks
+// [SECTION] LoadModel
+// [SECTION] Writing helpers
+// [SECTION] SaveModel
+// [SECTION] SaveModelFile
+#include "model/fce_io.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "model/text.h"
+
+namespace vornelle {
+
+// [SECTION] Messages -------------------------------------------------------------------------
+
+namespace {
+
+const char kVerticesMismatch[] =
+    "The file may be damaged!\n(Invalid number of vertices\nin header part structure)";
+const char kTrianglesMismatch[] =
+    "The file may be damaged!\n(Invalid number of triangles\nin header part structure)";
+
+// Refusals name the fault in the same two-line form.
+std::string Refusal(const char* reason) {
+  return std::string("The file is damaged and can't be loaded!\n(") + reason + ")";
+}
+
+constexpr std::size_t kChunk = 1 << 16;  // bytes per read or write of a table
+
+// [SECTION] Reading helpers ------------------------------------------------------------------
+
+std::uint32_t GetU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+float GetF32(const std::uint8_t* p) {
+  std::uint32_t bits = GetU32(p);
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Reads the file front to back, keeping its own position so that what is left can be
+// compared with what a table needs.
+class Reader {
+ public:
+  Reader(File& file, std::int64_t size) : file_(file), size_(size) {}
+
+  // Reads n bytes into `scratch` (resized); false on a failed read.
+  bool Read(std::vector<std::uint8_t>& scratch, std::size_t n) {
+    scratch.resize(n);
+    std::size_t done = 0;
+    while (done < n) {
+      std::size_t step = std::min(kChunk, n - done);
+      if (!file_.Read(scratch.data() + done, step)) return false;
+      done += step;
+    }
+    position_ += n;
+    return true;
+  }
+  bool Skip(std::uint64_t n) {
+    if (n == 0) return true;
+    if (!file_.Seek(static_cast<std::int64_t>(n), SeekFrom::Current)) return false;
+    position_ += n;
+    return true;
+  }
+  // False when the file's size is known and fewer than n bytes are left.
+  bool Has(std::uint64_t n) const {
+    return size_ < 0 || (static_cast<std::uint64_t>(size_) >= position_ &&
+                         static_cast<std::uint64_t>(size_) - position_ >= n);
+  }
+
+ private:
+  File& file_;
+  std::int64_t size_;
+  std::uint64_t position_ = 0;
+};
+
+// Reads a per-vertex table of 12-byte vectors: each part's used vertices to its slot start,
+// then skips the vertices no part covers.
+bool ReadVectorTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
+                     std::uint64_t uncovered, std::vector<Vector3>& out) {
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
+    if (!reader.Read(scratch, 12 * n)) return false;
+    Vector3* v = out.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* b = scratch.data() + 12 * i;
+      v[i] = {GetF32(b), GetF32(b + 4), GetF32(b + 8)};
+    }
+  }
+  return reader.Skip(12 * uncovered);
+}
+
+bool ReadWordTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
+                   std::uint64_t uncovered, std::vector<std::int32_t>& out) {
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
+    if (!reader.Read(scratch, 4 * n)) return false;
+    std::int32_t* w = out.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    for (std::size_t i = 0; i < n; ++i)
+      w[i] = static_cast<std::int32_t>(GetU32(scratch.data() + 4 * i));
+  }
+  return reader.Skip(4 * uncovered);
+}
+
+// [SECTION] Header checks --------------------------------------------------------------------
+
+// The conditions every readable header meets; an empty string when it meets them all.
+std::string CheckHeader(const FceHeader& h, std::int64_t fileSize) {
+  if (h.PartCount > static_cast<std::uint32_t>(kMaxParts))
+    return Refusal("Invalid number of parts\nin header");
+  if (h.DummyCount > static_cast<std::uint32_t>(kMaxDummies))
+    return Refusal("Invalid number of dummies\nin header");
+  if (h.ColorCount > static_cast<std::uint32_t>(kMaxColors))
+    return Refusal("Invalid number of colors\nin header");
+  if (h.TriangleCount > kMaxTriangleCapacity)
+    return Refusal("Invalid number of triangles\nin header");
+  if (h.VertexCount > 3 * static_cast<std::uint64_t>(kMaxTriangleCapacity))
+    return Refusal("Invalid number of vertices\nin header");
+  std::int64_t triangles = 0, vertices = 0;
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    const std::int64_t nt = h.PartTriangleCount[p], nv = h.PartVertexCount[p];
+    if (nt < 0 || nv < 0 || h.PartFirstTriangle[p] != triangles)
+      return Refusal("Invalid part ranges\nin header part structure");
+    if (nv > 3 * nt) return Refusal("More vertices in a part\nthan three per triangle");
+    triangles += nt;
+    vertices += nv;
+    if (triangles > static_cast<std::int64_t>(h.TriangleCount))
+      return Refusal("Invalid number of triangles\nin header part structure");
+  }
+  if (vertices > static_cast<std::int64_t>(h.VertexCount))
+    return Refusal("Invalid number of vertices\nin header part structure");
+  if (fileSize >= 0 && static_cast<std::uint64_t>(fileSize) <
+                           kFceHeaderSize + FceCoreTablesSize(h.VertexCount, h.TriangleCount))
+    return Refusal("The file is shorter than\nits header says");
+  bool finite = Finite(h.HalfSize);
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && Finite(h.PartPositions[p]);
+  for (std::uint32_t d = 0; d < h.DummyCount; ++d) finite = finite && Finite(h.DummyPositions[d]);
+  if (!finite) return Refusal("Invalid number\nin header");
+  return {};
+}
+
+// Corner indices and numbers of the tables just read; an empty string when all are sound.
+std::string CheckGeometry(const CarModel& model) {
+  const FceHeader& h = model.Header;
+  const std::int64_t slots = 3 * static_cast<std::int64_t>(h.TriangleCount);
+  std::uint32_t covered = 0;
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    const std::int64_t limit = h.PartVertexCount[p];
+    const std::size_t first = static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    for (std::int32_t i = 0; i < h.PartTriangleCount[p]; ++i)
+      for (std::int32_t c : model.Triangles[first + i].Corners)
+        if (c < 0 || c >= limit) return Refusal("Invalid vertex index\nin triangle data");
+    covered += static_cast<std::uint32_t>(h.PartTriangleCount[p]);
+    const std::size_t slot = 3 * first;
+    for (std::int64_t i = 0; i < limit; ++i)
+      if (!Finite(model.Vertices[slot + i]) || !Finite(model.Normals[slot + i]) ||
+          !Finite(model.DamagedVertices[slot + i]) || !Finite(model.DamagedNormals[slot + i]))
+        return Refusal("Invalid number\nin vertex data");
+  }
+  // Triangles beyond the parts belong to none; they are kept, and must stay inside the block.
+  for (std::uint32_t t = covered; t < h.TriangleCount; ++t)
+    for (std::int32_t c : model.Triangles[t].Corners)
+      if (c < 0 || c >= slots) return Refusal("Invalid vertex index\nin triangle data");
+  for (std::uint32_t t = 0; t < h.TriangleCount; ++t) {
+    const Triangle& tr = model.Triangles[t];
+    for (int c = 0; c < 3; ++c)
+      if (!std::isfinite(tr.U[c]) || !std::isfinite(tr.V[c]))
+        return Refusal("Invalid number\nin triangle data");
+  }
+  return {};
+}
+
+// [SECTION] LoadModel ------------------------------------------------------------------------
+
+// Reads the smoothing data that follow table 11. False when they are missing or fail a test.
+bool ReadSmoothingData(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& read,
+                       CarModel& model) {
+  const FceHeader& h = model.Header;
+  if (!reader.Has(16) || !reader.Read(scratch, 16)) return false;
+  if (std::memcmp(scratch.data(), kVrnlMarker.data(), 4) != 0 ||
+      GetU32(scratch.data() + 4) != h.VertexCount ||
+      GetU32(scratch.data() + 8) != h.TriangleCount || GetU32(scratch.data() + 12) != h.PartCount)
+    return false;
+  if (!reader.Has(1024) || !reader.Read(scratch, 1024)) return false;
+  const std::array<const std::array<std::int32_t, kMaxParts>*, 4> copies = {
+      &read.PartFirstVertex, &read.PartVertexCount, &read.PartFirstTriangle,
+      &read.PartTriangleCount};
+  for (int k = 0; k < 4; ++k)
+    for (std::uint32_t p = 0; p < h.PartCount; ++p)
+      if (static_cast<std::int32_t>(GetU32(scratch.data() + 256 * k + 4 * p)) != (*copies[k])[p])
+        return false;
+  const std::int64_t filler = 4 * static_cast<std::int64_t>(h.VertexCount) - 1040;
+  if (filler < 0 || !reader.Has(static_cast<std::uint64_t>(filler)) ||
+      !reader.Skip(static_cast<std::uint64_t>(filler)))
+    return false;
+  const std::size_t nt = h.TriangleCount;
+  if (!reader.Has(2 * static_cast<std::uint64_t>(nt)) || !reader.Read(scratch, 2 * nt))
+    return false;
+  for (std::size_t t = 0; t < nt; ++t) model.Triangles[t].SmoothingWord = GetU16(&scratch[2 * t]);
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    if (!reader.Has(4) || !reader.Read(scratch, 4)) return false;
+    const std::uint16_t flags = GetU16(scratch.data());
+    const std::uint16_t rows = GetU16(scratch.data() + 2);
+    if (rows == 0 || rows > kMaxSmoothingGroups) return false;
+    if (!reader.Has(4u * rows) || !reader.Read(scratch, 4u * rows)) return false;
+    model.PartFlags[p] = flags;
+    model.GroupCount[p] = rows;
+    for (int r = 0; r < rows; ++r)
+      model.SmoothingGroups[p][r] = {GetU16(&scratch[4 * r]), GetU16(&scratch[4 * r + 2])};
+  }
+  return true;
+}
+
+void SetDefaultGroups(CarModel& model, int part) {
+  model.GroupCount[part] = 1;
+  model.SmoothingGroups[part].fill(SmoothingGroupRow{0, 60});
+}
+
+// Empties everything a load fills, so a failed load keeps nothing of the old model.
+void ResetLoadedState(CarModel& model) {
+  model.Header = FceHeader{};
+  model.PartRadius.fill(0.0f);
+  model.PartFlags.fill(0);
+  model.CurrentGroup.fill(0);
+  for (int p = 0; p < kMaxParts; ++p) SetDefaultGroups(model, p);
+  model.CurrentPart = 0;
+  model.CurrentDummy = 0;
+  model.CurrentColor = 0;
+  model.CurrentColorTable = 0;
+}
+
+bool LoadInto(CarModel& model, Messages& messages, File& file) {
+  if (!file.Seek(0, SeekFrom::Start)) return false;
+  const std::int64_t size = file.Size();
+  if (size >= 0 && static_cast<std::uint64_t>(size) < kFceHeaderSize) {
+    messages.Error(Refusal("The file is shorter than\nan FCE header"));
+    return false;
+  }
+  Reader reader(file, size);
+  std::vector<std::uint8_t> scratch;
+  if (!reader.Read(scratch, kFceHeaderSize)) return false;
+  FceHeader h;
+  ReadFceHeader(scratch.data(), h);
+  const std::string fault = CheckHeader(h, size);
+  if (!fault.empty()) {
+    messages.Error(fault);
+    return false;
+  }
+  std::uint64_t sv = 0, st = 0;
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
+    sv += static_cast<std::uint64_t>(h.PartVertexCount[p]);
+    st += static_cast<std::uint64_t>(h.PartTriangleCount[p]);
+  }
+  if (sv != h.VertexCount) messages.Error(kVerticesMismatch);
+  if (st != h.TriangleCount) messages.Error(kTrianglesMismatch);
+
+  if (!AllocateModelStorage(model, messages, h.TriangleCount)) return false;
+  model.Header = h;
+  const std::uint64_t nv = h.VertexCount, nt = h.TriangleCount, uncovered = nv - sv;
+
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Vertices)) return false;  // table 0
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Normals)) return false;   // table 1
+  for (std::uint64_t t = 0; t < nt; t += kChunk / kFceTriangleSize) {                 // table 2
+    const std::uint64_t n = std::min<std::uint64_t>(kChunk / kFceTriangleSize, nt - t);
+    if (!reader.Read(scratch, static_cast<std::size_t>(n * kFceTriangleSize))) return false;
+    for (std::uint64_t i = 0; i < n; ++i)
+      ReadFceTriangle(scratch.data() + i * kFceTriangleSize, model.Triangles[t + i]);
+  }
+  if (!reader.Skip(80 * nv)) return false;  // tables 3 to 7
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedVertices)) return false;
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedNormals)) return false;
+  if (!reader.Skip(4 * nv)) return false;  // table 10
+  if (!ReadWordTable(reader, scratch, h, uncovered, model.VertexAnimFlags)) return false;
+
+  const std::string geometryFault = CheckGeometry(model);
+  if (!geometryFault.empty()) {
+    messages.Error(geometryFault);
+    return false;
+  }
+
+  for (int p = 0; p < kMaxParts; ++p) SetDefaultGroups(model, p);
+  model.PartFlags.fill(0);
+  if (model.Header.HasVrnlMarker() && !ReadSmoothingData(reader, scratch, h, model)) {
+    model.Header.Marker = {0, 0, 0, 0};
+    for (int p = 0; p < kMaxParts; ++p) SetDefaultGroups(model, p);
+    model.PartFlags.fill(0);
+  }
+  file.Close();
+
+  FceHeader& m = model.Header;
+  const bool smoothing = m.HasVrnlMarker();
+  const int parts = model.PartCount();
+  for (int p = 0; p < parts; ++p) m.PartFirstVertex[p] = 3 * m.PartFirstTriangle[p];
+  MirrorZ(model);
+  for (Triangle& t : model.Triangles) {
+    t.VertexBase = 0;
+    if (!smoothing) t.SmoothingWord = 0;
+  }
+  for (int p = 0; p < kMaxParts; ++p) {
+    model.PartRadius[p] = 0.0f;
+    if (p >= parts) model.PartFlags[p] = 0;
+  }
+  for (int p = 0; p < parts; ++p) {
+    model.PartRadius[p] = ComputePartRadius(model, p);
+    Triangle* triangles = model.Triangles.data() + m.PartFirstTriangle[p];
+    for (int i = 0; i < m.PartTriangleCount[p]; ++i)
+      triangles[i].VertexBase = static_cast<std::uint32_t>(m.PartFirstVertex[p]);
+    ComputeFaceNormals(model.Vertices.data() + m.PartFirstVertex[p], triangles,
+                       m.PartTriangleCount[p]);
+    if (!smoothing) {
+      const std::string name = NameText(m.PartNames[p]);
+      std::uint32_t flags = kPartShown;
+      if ((name.size() >= 2 && name[1] == 'M') || name == ":LB" || name == ":TB") flags = 0;
+      if (name == ":OD") flags |= kDriverPartMark;
+      model.PartFlags[p] = flags;
+    }
+    // Freshly read vertices are in part coordinates whatever the stored flags say.
+    model.PartFlags[p] &= ~(kPartCurrent | kPartInCarCoordinates);
+  }
+  if (model.CurrentPart < 0 || model.CurrentPart >= parts) model.CurrentPart = 0;
+  model.PartFlags[model.CurrentPart] |= kPartCurrent;
+  model.CurrentDummy = 0;
+  model.CurrentColor = 0;
+  model.CurrentColorTable = 0;
+  model.CurrentGroup.fill(0);
+  model.ModelLoaded = true;
+  return true;
+}
+
+// [SECTION] Writing helpers ------------------------------------------------------------------
+
+// Collects bytes and hands them to the file in chunks; after the first failed write nothing
+// more is written.
+class Sink {
+ public:
+  explicit Sink(File& file) : file_(file) { buffer_.reserve(kChunk); }
+  void Bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+      const std::size_t step = std::min(n, kChunk - buffer_.size());
+      buffer_.insert(buffer_.end(), p, p + step);
+      p += step;
+      n -= step;
+      if (buffer_.size() == kChunk) Flush();
+    }
+  }
+  void U16(std::uint16_t v) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    Bytes(b, 2);
+  }
+  void U32(std::uint32_t v) {
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                               static_cast<std::uint8_t>(v >> 16),
+                               static_cast<std::uint8_t>(v >> 24)};
+    Bytes(b, 4);
+  }
+  void F32(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    U32(bits);
+  }
+  void Vector(const Vector3& v) {
+    F32(v.x);
+    F32(v.y);
+    F32(v.z);
+  }
+  void Zeros(std::uint64_t n) {
+    static constexpr std::uint8_t kZeros[256] = {};
+    while (n > 0) {
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, 256));
+      Bytes(kZeros, step);
+      n -= step;
+    }
+  }
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+
+ private:
+  void Flush() {
+    if (ok_ && !buffer_.empty()) ok_ = file_.Write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  File& file_;
+  std::vector<std::uint8_t> buffer_;
+  bool ok_ = true;
+};
+
+void WriteVectorTable(Sink& sink, const CarModel& model, const std::vector<Vector3>& table) {
+  const FceHeader& h = model.Header;
+  for (int p = 0; p < model.PartCount(); ++p) {
+    const Vector3* v = table.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.Vector(v[i]);
+  }
+}
+
+}  // namespace
+
+std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangleCount) {
+  return 136 * vertexCount + 56 * triangleCount;
+}
+
+bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bool keepTexture) {
+  ReleaseModelStorage(model, keepTexture);
+  model.ModelLoaded = false;
+  bool loaded = false;
+  try {
+    loaded = LoadInto(model, messages, file);
+  } catch (const std::bad_alloc&) {
+    messages.Error("Out of memory!");
+  }
+  file.Close();
+  if (!loaded) {
+    ReleaseModelStorage(model, false);
+    ResetLoadedState(model);
+  }
+  light.IntensitiesValid = false;
+  return loaded;
+}
+
+// [SECTION] SaveModel ------------------------------------------------------------------------
+
+bool SaveModel(CarModel& model, Light& light, File& file) {
+  FceHeader& h = model.Header;
+  const int parts = model.PartCount();
+  const std::uint32_t nt = h.TriangleCount;
+  assert(model.Triangles.size() >= nt && model.TriangleCapacity >= nt);
+
+  MirrorZ(model);
+  Vector3 low, high;
+  std::uint32_t compact = 0;
+  for (int p = 0; p < parts; ++p) {
+    const std::size_t slot = static_cast<std::size_t>(h.PartFirstVertex[p]);
+    Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
+    ComputeFaceNormals(model.DamagedVertices.data() + slot, triangles, h.PartTriangleCount[p]);
+    ComputeVertexNormals(triangles, model.DamagedNormals.data() + slot, h.PartTriangleCount[p],
+                         h.PartVertexCount[p]);
+    // The box of the car coordinates, taken without moving the vertices back and forth.
+    const Vector3 o = h.PartPositions[p];
+    for (int i = 0; i < h.PartVertexCount[p]; ++i) {
+      const Vector3& v = model.Vertices[slot + i];
+      const float x = v.x + o.x, y = v.y + o.y, z = v.z + o.z;
+      low = {std::min(low.x, x), std::min(low.y, y), std::min(low.z, z)};
+      high = {std::max(high.x, x), std::max(high.y, y), std::max(high.z, z)};
+    }
+    h.PartFirstVertex[p] = static_cast<std::int32_t>(compact);
+    compact += static_cast<std::uint32_t>(h.PartVertexCount[p]);
+  }
+  const std::uint32_t nv = compact;
+  h.VertexCount = nv;
+  h.HalfSize = {static_cast<float>((high.x - low.x) / 2.0),
+                static_cast<float>((high.y - low.y) / 2.0),
+                static_cast<float>((high.z - low.z) / 2.0)};
+  h.Version = kFceVersion;
+  h.Marker = kVrnlMarker;
+  const std::uint32_t sizes[14] = {12 * nv, 12 * nv, 56 * nt, 32 * nv, 12 * nv, 12 * nv, 12 * nv,
+                                   12 * nv, 12 * nv, 12 * nv, 4 * nv,  4 * nv,  4 * nv,  12 * nt};
+  std::uint32_t offset = 0;
+  for (int t = 0; t < 14; ++t) {
+    h.TableOffsets[t] = offset;
+    offset += sizes[t];
+  }
+
+  Sink sink(file);
+  std::vector<std::uint8_t> header(kFceHeaderSize);
+  WriteFceHeader(h, header.data());
+  sink.Bytes(header.data(), header.size());
+  WriteVectorTable(sink, model, model.Vertices);  // table 0
+  WriteVectorTable(sink, model, model.Normals);   // table 1
+  std::uint8_t record[kFceTriangleSize];
+  for (std::uint32_t t = 0; t < nt; ++t) {  // table 2
+    WriteFceTriangle(model.Triangles[t], record);
+    sink.Bytes(record, sizeof record);
+  }
+  sink.Zeros(56 * static_cast<std::uint64_t>(nv));       // tables 3 to 5
+  WriteVectorTable(sink, model, model.Vertices);         // 6
+  WriteVectorTable(sink, model, model.Normals);          // 7
+  WriteVectorTable(sink, model, model.DamagedVertices);  // 8
+  WriteVectorTable(sink, model, model.DamagedNormals);   // 9
+  sink.Zeros(4 * static_cast<std::uint64_t>(nv));        // 10
+  for (int p = 0; p < parts; ++p) {                      // 11
+    const std::int32_t* w =
+        model.VertexAnimFlags.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.U32(static_cast<std::uint32_t>(w[i]));
+  }
+  // Table 12: the smoothing head; the four part tables only when they fit into 4 NV bytes.
+  sink.Bytes(kVrnlMarker.data(), 4);
+  sink.U32(nv);
+  sink.U32(nt);
+  sink.U32(h.PartCount);
+  std::int64_t fillerWords = static_cast<std::int64_t>(nv) - 4;
+  if (nv >= 260) {
+    sink.Bytes(header.data() + 0x420, 1024);
+    fillerWords = static_cast<std::int64_t>(nv) - 260;
+  }
+  for (std::int64_t i = 0; i < fillerWords; ++i) sink.Bytes(kVrnlMarker.data(), 4);
+  // Table 13: smoothing words, one record per part, zero words up to 10 NT bytes.
+  for (std::uint32_t t = 0; t < nt; ++t) sink.U16(model.Triangles[t].SmoothingWord);
+  std::uint64_t written = 0;
+  for (int p = 0; p < parts; ++p) {
+    const int rows = std::min<int>(model.GroupCount[p], kMaxSmoothingGroups);
+    sink.U16(static_cast<std::uint16_t>(model.PartFlags[p]));
+    sink.U16(static_cast<std::uint16_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+      sink.U16(model.SmoothingGroups[p][r].GroupId);
+      sink.U16(model.SmoothingGroups[p][r].AngleLimit);
+    }
+    written += 4 + 4 * static_cast<std::uint64_t>(rows);
+  }
+  for (; written < 10 * static_cast<std::uint64_t>(nt); written += 4) sink.U32(0);
+  const bool ok = sink.Finish();
+  file.Close();
+
+  MirrorZ(model);
+  for (int p = 0; p < parts; ++p) {
+    h.PartFirstVertex[p] = 3 * h.PartFirstTriangle[p];
+    Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
+    ComputeFaceNormals(model.Vertices.data() + h.PartFirstVertex[p], triangles,
+                       h.PartTriangleCount[p]);
+    ComputeVertexNormals(triangles, model.Normals.data() + h.PartFirstVertex[p],
+                         h.PartTriangleCount[p], h.PartVertexCount[p]);
+  }
+  light.IntensitiesValid = false;
+  return ok;
+}
+
+// [SECTION] SaveModelFile --------------------------------------------------------------------
+
+std::string SaveTemporaryPath(const std::string& path) { return path + ".saving.tmp"; }
+
+bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                   const std::string& path) {
+  const std::string temporary = SaveTemporaryPath(path);
+  std::unique_ptr<File> file = files.CreateForWriting(temporary);
+  if (!file) {
+    messages.SystemError(errno ? errno : EACCES);
+    return false;
+  }
+  const bool written = SaveModel(model, light, *file);
+  file.reset();
+  if (!written) {
+    files.Delete(temporary);
+    return false;
+  }
+  if (!files.Rename(temporary, path)) {
+    const int code = errno ? errno : EIO;
+    files.Delete(temporary);
+    messages.SystemError(code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vornelle
