@@ -107,17 +107,20 @@ struct PartFileContent {
                                     // or 0); VertexBase 0
 };
 
-// Parses OBJ text. Takes "v", "vt", "vn" (only its presence), "f" lines (corners v, v/vt,
-// v//vn, v/vt/vn; only the first three corners; a corner whose vertex index is below 1 or
-// beyond the "v" lines read so far ends the face, keeping the corners before it; a texture
-// index beyond the "vt" lines read gives U = V = 0) and the comment lines of WriteObjPart.
+// Parses OBJ text. Takes "v", "vt" and "f" lines and the comment lines of WriteObjPart;
+// every other line ("vn", "o", "g", "s", "mtllib", "usemtl", comments) is skipped. Face
+// corners are v, v/vt, v//vn or v/vt/vn, separated by blanks; only the first three corners
+// count (a quad gives the triangle of its first three); the texture index is always the
+// second number of a corner, whatever the order of the "vt" and "vn" lines. A corner whose
+// vertex index is below 1 or beyond the "v" lines read so far ends the face, keeping the
+// corners before it; a texture index beyond the "vt" lines read gives U = V = 0.
 // Group and flags lines belong to the next face; those after the last face are dropped.
-// Smoothing rows beyond 64 are dropped; a group count is clipped to 1..64. Every other line
-// is skipped. When there are more "v" lines than the faces have corners (3 per face), only
-// the vertices the faces use are kept, renumbered in order of first use (the welding that
-// follows rebuilds the vertex list from the corners anyway). Result true, or false with
-// `error` set when the file cannot become a part (no faces, more than
-// kMaxImportedTriangles). Never reads outside [bytes, bytes + size).
+// Smoothing rows beyond 64 are dropped; a group count is clipped to 1..64. When there are
+// more "v" lines than the faces have corners (3 per face), only the vertices the faces use
+// are kept, renumbered in order of first use (the welding that follows rebuilds the vertex
+// list from the corners anyway). Result true, or false with `error` set when the file
+// cannot become a part (no faces, more than kMaxImportedTriangles). Never reads outside
+// [bytes, bytes + size).
 bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& content,
                   std::string& error);
 

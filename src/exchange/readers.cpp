@@ -61,50 +61,45 @@ bool Refuse(std::string& error, const char* message) {
 
 // [SECTION] OBJ ------------------------------------------------------------------------------
 
-// Where the texture index of a corner is taken from: the second token, unless a "vt" line
-// came after the last "vn" line (vertex/normal/texture files), then the third.
-enum CornerMode { kCornerModeSecond = 0, kCornerModeThird = 1, kCornerModeNormals = 3 };
-
 struct Token {
   std::string_view text;
-  char end = '\0';  // '/', ' ' or '\0' for the end of the line
+  char end = '\0';  // '/', a blank or '\0' for the end of the line
 };
 
+// The next token of a corner: from `i` to the next '/', blank or the end of the line; `i`
+// ends past the character that ended it.
 Token NextCornerToken(std::string_view line, std::size_t& i) {
   const std::size_t start = i;
-  while (i < line.size() && line[i] != '/' && line[i] != ' ') ++i;
+  while (i < line.size() && line[i] != '/' && !IsBlank(line[i])) ++i;
   Token token{line.substr(start, i - start), i < line.size() ? line[i] : '\0'};
-  if (i < line.size()) ++i;  // past the character that ended the token
+  if (i < line.size()) ++i;
   return token;
 }
 
-// Fills `t` from the text after "f ". Stops at the first corner whose vertex index is
-// below 1 or beyond `vertexCount`; the corners before it stay.
+// Fills `t` from the text after "f ": corners v, v/vt, v//vn or v/vt/vn separated by one
+// or more blanks (other writers put two blanks after the "f"); the texture index is the
+// second number of a corner. Stops at the first corner whose vertex index is below 1 or
+// beyond `vertexCount`; the corners before it stay. Corners after the third are ignored.
 void ParseFace(std::string_view line, Triangle& t, std::int64_t vertexCount,
-               const std::vector<float>& pairs, int mode) {
+               const std::vector<float>& pairs) {
   const std::int64_t pairCount = static_cast<std::int64_t>(pairs.size() / 2);
-  auto setTexture = [&](int c, std::int64_t j) {
-    if (j >= 1 && j <= pairCount) {
-      t.U[c] = pairs[2 * (j - 1)];
-      t.V[c] = pairs[2 * (j - 1) + 1];
-    }
-  };
   std::size_t i = 0;
   for (int c = 0; c < 3; ++c) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
     const Token first = NextCornerToken(line, i);
     const std::int64_t vertex = ParseInteger(first.text);
     if (vertex < 1 || vertex > vertexCount) return;
     t.Corners[c] = static_cast<std::int32_t>(vertex - 1);
     if (first.end != '/') continue;
     const Token second = NextCornerToken(line, i);
-    if (mode != kCornerModeThird) setTexture(c, ParseInteger(second.text));
-    if (second.end != '/') continue;
-    const Token third = NextCornerToken(line, i);
-    if (mode == kCornerModeThird) setTexture(c, ParseInteger(third.text));
-    // A fourth token (more slashes) runs to the next space like the others.
-    if (third.end == '/') {
-      while (i < line.size() && line[i] != ' ') ++i;
-      if (i < line.size()) ++i;
+    const std::int64_t j = ParseInteger(second.text);
+    if (j >= 1 && j <= pairCount) {
+      t.U[c] = pairs[2 * (j - 1)];
+      t.V[c] = pairs[2 * (j - 1) + 1];
+    }
+    // The rest of the corner (its normal index) runs to the next blank.
+    if (second.end == '/') {
+      while (i < line.size() && !IsBlank(line[i])) ++i;
     }
   }
 }
@@ -138,7 +133,6 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
     std::vector<float> pairs;  // U, V of each "vt" line, in order
     Triangle current;          // the triangle the next "f" line fills
     int row = 0;
-    int mode = kCornerModeSecond;
     LineReader reader(bytes, size);
     std::string_view line, rest;
     while (reader.Next(line)) {
@@ -165,14 +159,11 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
         ParseTexturePair(rest, u, v);
         pairs.push_back(u);
         pairs.push_back(v);
-        mode &= 1;
-      } else if (TakePrefix(line, "vn ", rest)) {
-        mode = kCornerModeNormals;
       } else if (TakePrefix(line, "f ", rest)) {
         if (content.triangles.size() >= static_cast<std::size_t>(kMaxImportedTriangles)) {
           return Refuse(error, kPartFileTooManyFaces);
         }
-        ParseFace(rest, current, static_cast<std::int64_t>(content.vertices.size()), pairs, mode);
+        ParseFace(rest, current, static_cast<std::int64_t>(content.vertices.size()), pairs);
         content.triangles.push_back(current);
         current = Triangle{};
       }
@@ -268,6 +259,10 @@ int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float 
   const int m = static_cast<int>(content.triangles.size());
   const int n = static_cast<int>(content.vertices.size());
   if (m > kMaxImportedTriangles || n > 3 * m) {
+    messages.Error(kPartFileTooManyFaces);
+    return 0;
+  }
+  if (static_cast<std::int64_t>(model.Header.TriangleCount) + m > kMaxTriangleCapacity) {
     messages.Error(kPartFileTooManyFaces);
     return 0;
   }
