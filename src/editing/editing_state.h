@@ -1,6 +1,7 @@
-// The editing state that lives for the whole run beside the car model: the tool of the
-// Surfaces mode, the rubber band, the axis switches of dragging, the weld tolerance and the
-// state of a mouse drag in the view.
+// The editing state that lives for the whole run beside the car model and the view: the
+// axis switches of dragging, the weld tolerance, the state of a mouse drag in the view and
+// SnapshotPending. The Surfaces tool (SurfaceTool), the rubber band (Drag) and the current
+// item marker (ItemMarker) live in the View3D context, which the frame reads.
 #pragma once
 
 #include <array>
@@ -9,12 +10,6 @@
 #include "platform/platform.h"
 
 namespace vornelle {
-
-// Press corner (x0, y0) and current corner (x1, y1) of the rubber band in view pixels; all
-// four are 0 while no rectangle is being dragged.
-struct DragRectangle {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
 
 // Which coordinates a drag (or a typed value) may change.
 struct AxisSwitches {
@@ -25,7 +20,7 @@ struct AxisSwitches {
 
 constexpr float kDefaultWeldTolerance = 0.002f;
 
-// Surface tools (buttons 1258..1262 give SurfaceTool = button - 1258).
+// Surface tools (buttons 1258..1262 give View3D::SurfaceTool = button - 1258).
 constexpr int kToolPick = 0;
 constexpr int kToolRectangleInside = 1;    // triangles wholly inside
 constexpr int kToolRectangleTouching = 2;  // triangles with at least one corner inside
@@ -39,20 +34,8 @@ constexpr int kKeyRight = 0x02;
 constexpr int kKeyShift = 0x04;
 constexpr int kKeyCtrl = 0x08;
 
-// Edit modes.
-constexpr int kModeCameraLight = 0;
-constexpr int kModeParts = 1;
-constexpr int kModeSurfaces = 2;
-constexpr int kModeDummies = 3;
-constexpr int kModeColors = 4;
-
-// Where the view lies in the client area of the main window.
-constexpr int kViewLeft = 192;
-constexpr int kViewTop = 48;
 
 struct EditingState {
-  int SurfaceTool = kToolPick;                  // 0..4
-  DragRectangle Rubber;                         // the DragRectangle of the rectangle tools
   AxisSwitches AxisEnabled;                     // all three on at start; buttons 1253..1255
   int MoveOriginOnly = 0;                       // 1: moving a part moves only its origin
   float WeldTolerance = kDefaultWeldTolerance;  // per axis, model units; settings file

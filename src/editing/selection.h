@@ -15,6 +15,7 @@
 #include "model/car_model.h"
 #include "model/light.h"
 #include "platform/platform.h"
+#include "view3d/view.h"
 
 namespace vornelle {
 
@@ -29,13 +30,13 @@ int HitTestDrawList(const CarModel& model, float x, float y);
 int PickTriangle(CarModel& model, int x, int y, int keys);
 
 enum class RectanglePhase { Press, Drag, Release };
-// Tools 1 and 2 (state.SurfaceTool decides: 1 all corners inside, 2 at least one). Press
+// Tools 1 and 2 (view.SurfaceTool decides: 1 all corners inside, 2 at least one), on the
+// rubber band view.Drag. Press
 // stores the corner (result 0). Drag takes the point only when it differs in x from x0 and
 // x1 and in y from y0 and y1, then marks the DrawList keys (1.0 / 0.0) as the preview
 // (result 1), else 0. Release recomputes the preview, applies the marks to Selected,
 // clears the rectangle and returns 1.
-int RectangleSelect(CarModel& model, EditingState& state, int x, int y, int keys,
-                    RectanglePhase phase);
+int RectangleSelect(CarModel& model, View3D& view, int x, int y, int keys, RectanglePhase phase);
 
 // Selects exactly the current part's triangles whose GroupId is the current group's id.
 void SelectGroupTriangles(CarModel& model);
@@ -55,34 +56,33 @@ int ClickedPartOfList(const CarModel& model, Controls& controls);
 void TogglePartShown(CarModel& model, Controls& controls, int part, bool doubleClick);
 // A click on a part's name: it becomes CurrentPart (Current and Shown, list selection),
 // the old one loses Current and its list selection; a double click hides every other
-// part. Rebuilds `marker`, shows the name in the NameBox and the position in the three
+// part. Rebuilds view.ItemMarker, shows the name in the NameBox and the position in the three
 // ValueBoxes ("%.3f"). The caller refits the camera when OrbitAboutPart is on, and redraws.
-void SelectPart(CarModel& model, Controls& controls, std::array<Vector3, 6>& marker, int part,
-                bool doubleClick);
+void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, bool doubleClick);
 // Dispatches a PartList click by the list x of the pointer (< 24 the icon column).
 // Returns true when the current part changed (the caller then refits when needed).
-bool PartListClick(CarModel& model, Controls& controls, std::array<Vector3, 6>& marker,
-                   bool doubleClick, int listX);
+bool PartListClick(CarModel& model, View3D& view, Controls& controls, bool doubleClick, int listX);
 
 // Mouse moves without a held button: records the position; in Surfaces mode sets the
 // cursor of the tool inside the view (Cross for 1 and 2, SelectRectangle 1400 for 3,
 // Paint 1401 for 4; tool 0 leaves it) and Arrow outside when the tool is not 0.
-void UpdateHoverCursor(EditingState& state, Pointer& pointer, int editMode, int clientX,
+void UpdateHoverCursor(const View3D& view, EditingState& state, Pointer& pointer, int clientX,
                        int clientY);
 // The cursor of a Surfaces tool on a drag step (nothing for tool 0).
-void SetToolCursor(const EditingState& state, Pointer& pointer);
+void SetToolCursor(const View3D& view, Pointer& pointer);
 
 enum class MarkerKind { Part, Dummy };
 // Three crossing segments of length 1 centred on the current part's position or the
-// current dummy's. Leaves `marker` unchanged when there is no such item.
-void BuildCurrentItemMarker(const CarModel& model, MarkerKind kind, std::array<Vector3, 6>& marker);
+// current dummy's, into view.ItemMarker.Points. Unchanged when there is no such item.
+void BuildCurrentItemMarker(View3D& view, const CarModel& model, MarkerKind kind);
 
 // Tools 3 and 4 at view point (x, y): the triangles visible at (x - 6, y), (x, y - 6),
 // (x + 6, y), (x, y + 6), each clamped to the view, that belong to the current part and
 // have a group get EdgePainted and SmoothAcross set (tool 3) or EdgePainted set and
 // SmoothAcross cleared (tool 4). When any triangle changed, the part is welded again and
 // the result is true (the model changed).
-bool PaintEdges(CarModel& model, Light& light, int tool, int x, int y, int viewWidth,
-                int viewHeight, float tolerance);
+// The view's size is view.Buffers.Rect.
+bool PaintEdges(CarModel& model, const View3D& view, Light& light, int tool, int x, int y,
+                float tolerance);
 
 }  // namespace vornelle

@@ -1,0 +1,557 @@
+// Vertex welding and smoothing groups.
+//
+// [SECTION] Group table lookups
+// [SECTION] Sharing rule
+// [SECTION] Welding
+// [SECTION] Group commands
+#include "editing/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "view3d/camera.h"
+
+namespace vornelle {
+
+namespace {
+
+bool ValidPart(const CarModel& model, int part) {
+  if (part < 0 || part >= model.PartCount() || part >= kMaxParts) return false;
+  const auto& h = model.Header;
+  const std::int64_t first = h.PartFirstTriangle[part];
+  const std::int64_t count = h.PartTriangleCount[part];
+  if (first < 0 || count < 0 || first + count > static_cast<std::int64_t>(model.Triangles.size()))
+    return false;
+  if (static_cast<std::int64_t>(h.PartFirstVertex[part]) != 3 * first) return false;
+  return 3 * (first + count) <= static_cast<std::int64_t>(model.Vertices.size());
+}
+
+int RowsInUse(const CarModel& model, int part) {
+  return std::clamp<int>(model.GroupCount[part], 0, kMaxSmoothingGroups);
+}
+
+struct PartRange {
+  Triangle* triangles = nullptr;
+  int count = 0;
+};
+
+PartRange TrianglesOf(CarModel& model, int part) {
+  if (!ValidPart(model, part)) return {};
+  return {model.Triangles.data() + model.Header.PartFirstTriangle[part],
+          model.Header.PartTriangleCount[part]};
+}
+
+}  // namespace
+
+// [SECTION] Group table lookups --------------------------------------------------------------
+
+int GroupAngle(const CarModel& model, int part, std::uint16_t key) {
+  if (part < 0 || part >= kMaxParts) return 100;
+  const auto& rows = model.SmoothingGroups[part];
+  for (int i = 0; i < RowsInUse(model, part); ++i)
+    if (rows[i].GroupId == key) return rows[i].AngleLimit;
+  return 100;
+}
+
+int GroupIndexOfId(const CarModel& model, int part, std::uint16_t key) {
+  if (part < 0 || part >= kMaxParts) return 0;
+  const std::uint16_t id = key & kGroupIdMask;
+  const auto& rows = model.SmoothingGroups[part];
+  for (int i = 0; i < RowsInUse(model, part); ++i)
+    if (rows[i].GroupId == id) return i;
+  return 0;
+}
+
+std::uint16_t FreeGroupId(const CarModel& model, int part) {
+  if (!ValidPart(model, part)) return 8;
+  // One bit per multiple of 8 below 0x8000.
+  std::vector<bool> taken(0x8000 / 8, false);
+  const Triangle* t = model.Triangles.data() + model.Header.PartFirstTriangle[part];
+  for (int i = 0; i < model.Header.PartTriangleCount[part]; ++i) {
+    const std::uint16_t id = t[i].SmoothingWord & kGroupIdMask;
+    if (id < 0x8000) taken[id / 8] = true;
+  }
+  for (std::uint32_t id = 8; id < 0x8000; id += 8)
+    if (!taken[id / 8]) return static_cast<std::uint16_t>(id);
+  return 0x8000;
+}
+
+double AngleLimitCosine(int degrees) {
+  // The view's table, so a limit means the same angle everywhere.
+  static const SineTable table = [] {
+    SineTable t{};
+    FillSineTable(t);
+    return t;
+  }();
+  return SinCos(table, 4 * std::clamp(degrees, 0, 90)).cos;
+}
+
+// [SECTION] Sharing rule
+// [SECTION] Welding
+// [SECTION] Group commands
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "editing/geometry.h"
+
+namespace vornelle {
+
+namespace {
+
+bool ValidPart(const CarModel& model, int part) {
+  if (part < 0 || part >= model.PartCount() || part >= kMaxParts) return false;
+  const auto& h = model.Header;
+  const std::int64_t first = h.PartFirstTriangle[part];
+  const std::int64_t count = h.PartTriangleCount[part];
+  if (first < 0 || count < 0 || first + count > static_cast<std::int64_t>(model.Triangles.size()))
+    return false;
+  if (static_cast<std::int64_t>(h.PartFirstVertex[part]) != 3 * first) return false;
+  return 3 * (first + count) <= static_cast<std::int64_t>(model.Vertices.size());
+}
+
+int RowsInUse(const CarModel& model, int part) {
+  return std::clamp<int>(model.GroupCount[part], 0, kMaxSmoothingGroups);
+}
+
+struct PartRange {
+  Triangle* triangles = nullptr;
+  int count = 0;
+};
+
+PartRange TrianglesOf(CarModel& model, int part) {
+  if (!ValidPart(model, part)) return {};
+  return {model.Triangles.data() + model.Header.PartFirstTriangle[part],
+          model.Header.PartTriangleCount[part]};
+}
+
+}  // namespace
+
+// [SECTION] Group table lookups --------------------------------------------------------------
+
+int GroupAngle(const CarModel& model, int part, std::uint16_t key) {
+  if (part < 0 || part >= kMaxParts) return 100;
+  const auto& rows = model.SmoothingGroups[part];
+  for (int i = 0; i < RowsInUse(model, part); ++i)
+    if (rows[i].GroupId == key) return rows[i].AngleLimit;
+  return 100;
+}
+
+int GroupIndexOfId(const CarModel& model, int part, std::uint16_t key) {
+  if (part < 0 || part >= kMaxParts) return 0;
+  const std::uint16_t id = key & kGroupIdMask;
+  const auto& rows = model.SmoothingGroups[part];
+  for (int i = 0; i < RowsInUse(model, part); ++i)
+    if (rows[i].GroupId == id) return i;
+  return 0;
+}
+
+std::uint16_t FreeGroupId(const CarModel& model, int part) {
+  if (!ValidPart(model, part)) return 8;
+  // One bit per multiple of 8 below 0x8000.
+  std::vector<bool> taken(0x8000 / 8, false);
+  const Triangle* t = model.Triangles.data() + model.Header.PartFirstTriangle[part];
+  for (int i = 0; i < model.Header.PartTriangleCount[part]; ++i) {
+    const std::uint16_t id = t[i].SmoothingWord & kGroupIdMask;
+    if (id < 0x8000) taken[id / 8] = true;
+  }
+  for (std::uint32_t id = 8; id < 0x8000; id += 8)
+    if (!taken[id / 8]) return static_cast<std::uint16_t>(id);
+  return 0x8000;
+}
+
+double AngleLimitCosine(int degrees) {
+  // The cosine of 4 * degrees quarter degrees as the view's sine table gives it: entry i of
+  // the table is sin(i * pi / 720) with pi taken as 3.141592654.
+  const int quarter = std::clamp(degrees, 0, 90) * 4;
+  if (quarter == 360) return -0.0;
+  const int entry = 360 - quarter;
+  return std::sin(entry * 3.141592654 / 720.0);
+}
+
+// [SECTION] Sharing rule ---------------------------------------------------------------------
+
+namespace {
+
+// The part of the rule that depends on the pair only, with a's angle limit looked up once.
+bool CanShareWithLimit(const Triangle& a, const Triangle& b, int limit, double cosine) {
+  const std::uint16_t ga = a.SmoothingWord & kGroupIdMask;
+  const std::uint16_t gb = b.SmoothingWord & kGroupIdMask;
+  if (ga == gb) {
+    if (limit > 90) return true;
+    const double d = static_cast<double>(a.FaceNormal.x) * b.FaceNormal.x +
+                     static_cast<double>(a.FaceNormal.y) * b.FaceNormal.y +
+                     static_cast<double>(a.FaceNormal.z) * b.FaceNormal.z;
+    return d >= 0.0 && d >= cosine;
+  }
+  const bool acrossA = (a.SmoothingWord & kSmoothAcross) != 0;
+  const bool acrossB = (b.SmoothingWord & kSmoothAcross) != 0;
+  if (gb == 0) return acrossA;
+  if (ga == 0) return acrossB;
+  return acrossA && acrossB;
+}
+
+}  // namespace
+
+bool CanShareVertex(const CarModel& model, int part, const Triangle& a, const Triangle& b) {
+  const int limit = GroupAngle(model, part, a.SmoothingWord);
+  return CanShareWithLimit(a, b, limit, AngleLimitCosine(limit));
+}
+
+// [SECTION] Welding --------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxCandidates = 32;
+
+// Open-addressing table from grid cells to the chain of new vertices in that cell. Chains
+// are appended at the tail, so each lists its vertices in ascending order.
+class VertexGrid {
+ public:
+  VertexGrid(std::size_t vertexCapacity, float tolerance) {
+    std::size_t size = 16;
+    while (size < 2 * vertexCapacity) size *= 2;
+    cells_.assign(size, Cell{});
+    next_.assign(vertexCapacity, -1);
+    mask_ = size - 1;
+    // Cells at least four tolerances wide: the search box (1.25 tolerances either side, a
+    // margin over the exact test) then spans at most two cells per axis.
+    double cell = 4.0 * static_cast<double>(tolerance);
+    if (!(cell >= 1e-9)) cell = 1e-9;
+    inverse_ = std::isfinite(cell) ? 1.0 / cell : 0.0;
+    margin_ = 1.25 * static_cast<double>(tolerance);
+    if (!std::isfinite(margin_)) margin_ = 0.0;  // every point lands in one cell then
+  }
+
+  void Add(int vertex, const Vector3& p) {
+    const Key k{Coordinate(p.x), Coordinate(p.y), Coordinate(p.z)};
+    Cell& c = Find(k);
+    if (c.head < 0) {
+      c.key = k;
+      c.head = c.tail = vertex;
+    } else {
+      next_[c.tail] = vertex;
+      c.tail = vertex;
+    }
+  }
+
+  // The first (up to 32) vertices, ascending, within `tolerance` of `a` on every axis.
+  int Candidates(const Vector3& a, float tolerance, const std::vector<Vector3>& positions,
+                 int* out) const {
+    std::int64_t lo[3], hi[3];
+    const float c[3] = {a.x, a.y, a.z};
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = Coordinate(static_cast<double>(c[i]) - margin_);
+      hi[i] = Coordinate(static_cast<double>(c[i]) + margin_);
+    }
+    // Up to eight chains, merged in ascending vertex order.
+    int heads[8];
+    int chains = 0;
+    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+        for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+          const Cell* cell = Lookup(Key{x, y, z});
+          if (cell && chains < 8) heads[chains++] = cell->head;
+        }
+    int found = 0;
+    while (found < kMaxCandidates) {
+      int best = -1;
+      for (int i = 0; i < chains; ++i)
+        if (heads[i] >= 0 && (best < 0 || heads[i] < heads[best])) best = i;
+      if (best < 0) break;
+      const int v = heads[best];
+      heads[best] = next_[v];
+      const Vector3& p = positions[v];
+      if (std::fabs(p.x - a.x) <= tolerance && std::fabs(p.y - a.y) <= tolerance &&
+          std::fabs(p.z - a.z) <= tolerance)
+        out[found++] = v;
+    }
+    return found;
+  }
+
+ private:
+  struct Key {
+    std::int64_t x = 0, y = 0, z = 0;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct Cell {
+    Key key;
+    int head = -1, tail = -1;
+  };
+
+  std::int64_t Coordinate(double v) const {
+    const double scaled = std::floor(v * inverse_);
+    // Clamping keeps the mapping monotonic, so nothing within reach is ever missed.
+    if (!(scaled > -4e18)) return std::isnan(scaled) ? 0 : -4000000000000000000LL;
+    if (scaled > 4e18) return 4000000000000000000LL;
+    return static_cast<std::int64_t>(scaled);
+  }
+  std::size_t Hash(const Key& k) const {
+    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h >> 32);
+    return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
+  }
+  Cell& Find(const Key& k) {
+    std::size_t i = Hash(k);
+    while (cells_[i].head >= 0 && !(cells_[i].key == k)) i = (i + 1) & mask_;
+    return cells_[i];
+  }
+  const Cell* Lookup(const Key& k) const {
+    std::size_t i = Hash(k);
+    while (cells_[i].head >= 0) {
+      if (cells_[i].key == k) return &cells_[i];
+      i = (i + 1) & mask_;
+    }
+    return nullptr;
+  }
+
+  std::vector<Cell> cells_;
+  std::vector<int> next_;
+  std::size_t mask_ = 0;
+  double inverse_ = 0.0;
+  double margin_ = 0.0;
+};
+
+}  // namespace
+
+bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance) {
+  if (!ValidPart(model, part)) return false;
+  auto& h = model.Header;
+  const std::size_t F = static_cast<std::size_t>(h.PartFirstVertex[part]);
+  const int M = h.PartTriangleCount[part];
+  const std::size_t slots = 3 * static_cast<std::size_t>(M);
+  Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[part];
+
+  try {
+    std::vector<Vector3> positions(slots), damaged(slots);
+    std::vector<std::int32_t> anim(slots);
+    std::vector<std::array<std::int32_t, 3>> corners(static_cast<std::size_t>(M));
+    // Per new vertex, the chain of triangles (already numbered) using it, in order.
+    std::vector<int> userHead(slots, -1), userTail(slots, -1);
+    std::vector<int> userNext(slots, -1), userTriangle(slots, -1);
+    std::vector<int> limits(static_cast<std::size_t>(M));
+    std::vector<double> cosines(static_cast<std::size_t>(M));
+    VertexGrid grid(slots, tolerance);
+    const bool anyTolerance = tolerance >= 0.0f;  // NaN or negative: nothing is coincident
+
+    for (int u = 0; u < M; ++u) {
+      limits[u] = GroupAngle(model, part, triangles[u].SmoothingWord);
+      cosines[u] = AngleLimitCosine(limits[u]);
+    }
+
+    int t = 0;
+    int uses = 0;
+    int candidates[kMaxCandidates];
+    for (int u = 0; u < M; ++u) {
+      const Triangle& tri = triangles[u];
+      for (int v = 0; v < 3; ++v) {
+        const std::int32_t w = tri.Corners[v];
+        // A corner outside the part's slots (never made by the loader) reads as the origin.
+        const bool inRange = w >= 0 && static_cast<std::size_t>(w) < slots;
+        const Vector3 A = inRange ? model.Vertices[F + w] : Vector3{};
+        int taken = -1;
+        const int found = anyTolerance ? grid.Candidates(A, tolerance, positions, candidates) : 0;
+        for (int c = 0; c < found && taken < 0; ++c) {
+          const int j = candidates[c];
+          if (v == 2 && (j == corners[u][0] || j == corners[u][1])) continue;
+          for (int e = userHead[j]; e >= 0; e = userNext[e]) {
+            if (CanShareWithLimit(tri, triangles[userTriangle[e]], limits[u], cosines[u])) {
+              taken = j;
+              break;
+            }
+          }
+        }
+        if (taken < 0) {
+          positions[t] = A;
+          damaged[t] = inRange ? model.DamagedVertices[F + w] : Vector3{};
+          anim[t] = inRange ? model.VertexAnimFlags[F + w] : 0;
+          grid.Add(t, A);
+          taken = t++;
+        }
+        corners[u][v] = taken;
+      }
+      // Triangle u becomes one of the earlier triangles for the ones that follow; a vertex
+      // it uses twice lists it once.
+      for (int v = 0; v < 3; ++v) {
+        const int j = corners[u][v];
+        if (userTail[j] >= 0 && userTriangle[userTail[j]] == u) continue;
+        userTriangle[uses] = u;
+        if (userHead[j] < 0)
+          userHead[j] = uses;
+        else
+          userNext[userTail[j]] = uses;
+        userTail[j] = uses++;
+      }
+    }
+
+    // Everything is computed; from here on nothing can fail.
+    for (int u = 0; u < M; ++u) triangles[u].Corners = corners[u];
+    std::copy(positions.begin(), positions.begin() + t, model.Vertices.begin() + F);
+    std::copy(damaged.begin(), damaged.begin() + t, model.DamagedVertices.begin() + F);
+    std::copy(anim.begin(), anim.begin() + t, model.VertexAnimFlags.begin() + F);
+    h.PartVertexCount[part] = t;
+    std::int64_t total = 0;
+    for (int p = 0; p < model.PartCount(); ++p) total += h.PartVertexCount[p];
+    h.VertexCount = static_cast<std::uint32_t>(total);
+    // Vertices whose faces cancel out (or only touch collinear triangles) get (0, 0, 0).
+    std::fill(model.Normals.begin() + F, model.Normals.begin() + F + t, Vector3{});
+    ComputeVertexNormals(triangles, model.Normals.data() + F, M, t);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  model.PartFlags[part] |= kPartNormalsInitialised;
+  light.IntensitiesValid = false;
+  return true;
+}
+
+// [SECTION] Group commands -------------------------------------------------------------------
+
+bool PurgeEmptyGroups(CarModel& model) {
+  const int part = model.CurrentPart;
+  if (!ValidPart(model, part)) return false;
+  PartRange r = TrianglesOf(model, part);
+  auto& rows = model.SmoothingGroups[part];
+  int count = RowsInUse(model, part);
+  bool removed = false;
+  int i = 1;
+  while (i < count) {
+    bool used = false;
+    for (int u = 0; u < r.count && !used; ++u)
+      used = (r.triangles[u].SmoothingWord & kGroupIdMask) == rows[i].GroupId;
+    if (used) {
+      ++i;
+      continue;
+    }
+    for (int k = i + 1; k < kMaxSmoothingGroups; ++k) rows[k - 1] = rows[k];
+    --count;
+    removed = true;
+  }
+  model.GroupCount[part] = static_cast<std::uint16_t>(std::max(count, 1));
+  if (model.CurrentGroup[part] >= model.GroupCount[part])
+    model.CurrentGroup[part] = static_cast<std::uint16_t>(model.GroupCount[part] - 1);
+  return removed;
+}
+
+namespace {
+
+int WeldAndPurge(CarModel& model, Light& light, float tolerance) {
+  InitializeNormals(model, light, model.CurrentPart, tolerance);
+  return PurgeEmptyGroups(model) ? 1 : 0;
+}
+
+}  // namespace
+
+int NewSmoothingGroup(CarModel& model, Light& light, Messages& messages, float tolerance) {
+  const int part = model.CurrentPart;
+  PartRange r = TrianglesOf(model, part);
+  int selected = 0;
+  for (int u = 0; u < r.count; ++u) selected += (r.triangles[u].Flags & kTriangleSelected) != 0;
+  if (selected == 0) return kNothingSelected;
+  if (model.GroupCount[part] >= kMaxSmoothingGroups) {
+    messages.Message("Maximal number of smoothing groups is 64!");
+    return 0;
+  }
+  const std::uint16_t id = FreeGroupId(model, part);
+  std::uint16_t oldWord = 0;
+  for (int u = 0; u < r.count; ++u) {
+    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    oldWord = r.triangles[u].SmoothingWord;
+    r.triangles[u].SmoothingWord = id;
+  }
+  const int index = model.GroupCount[part];
+  model.SmoothingGroups[part][index] = {
+      id, static_cast<std::uint16_t>(GroupAngle(model, part, oldWord & kGroupIdMask))};
+  model.GroupCount[part] = static_cast<std::uint16_t>(index + 1);
+  model.CurrentGroup[part] = static_cast<std::uint16_t>(index);
+  return WeldAndPurge(model, light, tolerance);
+}
+
+int AddToSmoothingGroup(CarModel& model, Light& light, int k, float tolerance) {
+  const int part = model.CurrentPart;
+  PartRange r = TrianglesOf(model, part);
+  if (k < 0 || k >= RowsInUse(model, part)) return 0;
+  const std::uint16_t id = model.SmoothingGroups[part][k].GroupId;
+  std::uint16_t flags = 0;
+  for (int u = 0; u < r.count; ++u) {
+    const std::uint16_t w = r.triangles[u].SmoothingWord;
+    if ((w & kGroupIdMask) == id && !(w & kEdgePainted)) flags |= w;
+  }
+  flags &= 0x0007;
+  bool any = false;
+  for (int u = 0; u < r.count; ++u) {
+    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    r.triangles[u].SmoothingWord = id | flags;
+    any = true;
+  }
+  if (!any) return kNothingSelected;
+  return WeldAndPurge(model, light, tolerance);
+}
+
+int RemoveFromSmoothingGroup(CarModel& model, Light& light, float tolerance) {
+  PartRange r = TrianglesOf(model, model.CurrentPart);
+  bool any = false;
+  for (int u = 0; u < r.count; ++u) {
+    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    r.triangles[u].SmoothingWord = 0;
+    any = true;
+  }
+  if (!any) return kNothingSelected;
+  return WeldAndPurge(model, light, tolerance);
+}
+
+int DeleteSmoothingGroup(CarModel& model, Light& light, int k, float tolerance) {
+  const int part = model.CurrentPart;
+  if (!ValidPart(model, part)) return 0;
+  // "Base" stays: it is the row of every ungrouped triangle.
+  if (k < 1 || k >= RowsInUse(model, part)) return 0;
+  PartRange r = TrianglesOf(model, part);
+  auto& rows = model.SmoothingGroups[part];
+  const std::uint16_t id = rows[k].GroupId;
+  for (int u = 0; u < r.count; ++u)
+    if ((r.triangles[u].SmoothingWord & kGroupIdMask) == id) r.triangles[u].SmoothingWord = 0;
+  for (int i = k + 1; i < kMaxSmoothingGroups; ++i) rows[i - 1] = rows[i];
+  model.GroupCount[part] = static_cast<std::uint16_t>(model.GroupCount[part] - 1);
+  if (k >= model.GroupCount[part] && model.CurrentGroup[part] > 0) --model.CurrentGroup[part];
+  if (model.CurrentGroup[part] >= model.GroupCount[part])
+    model.CurrentGroup[part] = static_cast<std::uint16_t>(model.GroupCount[part] - 1);
+  InitializeNormals(model, light, part, tolerance);
+  return 0;
+}
+
+namespace {
+
+void SetBorderFlags(CarModel& model, Light& light, float tolerance, bool smooth) {
+  const int part = model.CurrentPart;
+  if (!ValidPart(model, part)) return;
+  const int group = model.CurrentGroup[part];
+  if (group <= 0 || group >= RowsInUse(model, part)) return;
+  const std::uint16_t id = model.SmoothingGroups[part][group].GroupId;
+  PartRange r = TrianglesOf(model, part);
+  for (int u = 0; u < r.count; ++u) {
+    std::uint16_t& w = r.triangles[u].SmoothingWord;
+    if ((w & kGroupIdMask) != id) continue;
+    w = static_cast<std::uint16_t>(w & ~(kEdgePainted | kSmoothAcross));
+    if (smooth) w |= kSmoothAcross;
+  }
+  InitializeNormals(model, light, part, tolerance);
+}
+
+}  // namespace
+
+void SmoothGroupBorders(CarModel& model, Light& light, float tolerance) {
+  SetBorderFlags(model, light, tolerance, true);
+}
+
+void HardenGroupBorders(CarModel& model, Light& light, float tolerance) {
+  SetBorderFlags(model, light, tolerance, false);
+}
+
+}  // namespace vornelle
