@@ -29,6 +29,8 @@
 // the slot number; the store removes the files and the folder when it is destroyed.
 #pragma once
 
+#include "model/edit_mode.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +45,6 @@ namespace vornelle {
 
 // [SECTION] Edit modes and record sizes ------------------------------------------------------
 
-// The values of EditMode.
-constexpr int kModeCameraLight = 0;
-constexpr int kModeParts = 1;
-constexpr int kModeSurfaces = 2;
-constexpr int kModeDummies = 3;
-constexpr int kModeColors = 4;
 
 constexpr int kUndoSlots = 64;
 

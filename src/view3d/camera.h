@@ -13,6 +13,8 @@
 // screen coordinates are whole pixels held in floats, y growing downwards.
 #pragma once
 
+#include "model/edit_mode.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -80,12 +82,6 @@ constexpr int kSubModePan = 0;
 constexpr int kSubModeTurnCamera = 1;
 constexpr int kSubModeTurnLight = 2;  // also shows the light marker
 
-// EditMode values.
-constexpr int kModeCameraLight = 0;
-constexpr int kModeParts = 1;
-constexpr int kModeSurfaces = 2;
-constexpr int kModeDummies = 3;
-constexpr int kModeColors = 4;
 
 // ViewFlags bits.
 constexpr std::uint32_t kViewWireframe = 0x01;
