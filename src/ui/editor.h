@@ -14,8 +14,11 @@
 #include "editing/editing_state.h"
 #include "model/car_model.h"
 #include "model/light.h"
+#include "model/settings.h"
+#include "model/undo.h"
 #include "platform/platform.h"
 #include "ui/panel_state.h"
+#include "view3d/view.h"
 
 namespace vornelle {
 
@@ -61,14 +64,8 @@ constexpr int kButtonNormal = 0;
 constexpr int kButtonPushed = 1;
 constexpr int kButtonDisabled = 2;
 
-// ViewFlags bits.
-constexpr std::uint32_t kViewWireframes = 0x01;
-constexpr std::uint32_t kViewSolid = 0x02;
-constexpr std::uint32_t kViewTextures = 0x04;
-constexpr std::uint32_t kViewNormals = 0x08;
-constexpr std::uint32_t kViewWindowsDrawn = 0x40;
-constexpr std::uint32_t kViewWindowsTransparent = 0x80;
-constexpr std::uint32_t kViewFlagsDefault = 0xC2;
+// EditMode and ViewFlags (with their bit names kViewWireframe .. kViewWindowsTransparent)
+// live in the View3D context: editor.view.EditMode, editor.view.ViewFlags.
 
 // Menu item states as the window keeps them.
 struct MenuItemState {
@@ -91,10 +88,31 @@ struct FileDialogSetup {
 
 // [SECTION] Editor ---------------------------------------------------------------------------
 
-// The window logic's state. Members of the 3D view (view3d), the undo store (model/undo.h)
-// and the settings are added beside these as their records exist.
+struct Editor;
+
+// The undo store's requests, answered by the panels and the menu (ui/undo_hooks.cpp).
+class WindowUndoHooks final : public UndoHooks {
+ public:
+  explicit WindowUndoHooks(Editor& editor) : editor_(editor) {}
+  void SetUndoEnabled(bool enabled) override;
+  void SetRedoEnabled(bool enabled) override;
+  void ShowPartBoxes(const std::string& name, const std::string& x, const std::string& y,
+                     const std::string& z) override;
+  void RefillPartList() override;
+  void RefillGroupList() override;
+  void SyncFlagList() override;
+  void RefreshDummyPanel(bool refill, bool names) override;
+  void RefreshColorPanel(bool redraw) override;
+  void ApplyPresetToTexture(int preset) override;
+
+ private:
+  Editor& editor_;
+};
+
+// Everything the window logic owns. Needs a Platform whose messages and files are set.
 struct Editor {
-  explicit Editor(Platform& p) : platform(p) {}
+  explicit Editor(Platform& p)
+      : platform(p), undoHooks(*this), undo(*p.files, *p.messages, undoHooks) {}
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
@@ -103,16 +121,19 @@ struct Editor {
 
   CarModel model;
   Light light;
+  View3D view;  // buffers, camera, EditMode, ViewFlags, AnimationFlags, markers
   EditingState editing;
   PanelState panels;  // the edit panels' own state (ui/panel_state.h)
+  WindowUndoHooks undoHooks;
+  UndoStore undo;
+  SettingsRecord settingsRecord;  // kept for the whole run (the last folder survives)
 
   // Window flags.
-  int EditMode = 0;  // 0 Camera/Light .. 4 Colors
-  std::uint32_t ViewFlags = kViewFlagsDefault;
   bool AboutShown = false;
   int HandleAreaX = 0;  // view width + 144
   bool KeepRunning = true;
-  int QuitCode = 0;  // 0 normal quit, -1 failed creation
+  int QuitCode = 0;                           // 0 normal quit, -1 failed creation
+  std::uint32_t HighlightColor = 0x003399FF;  // the desktop's selection colour, 0x00RRGGBB
 
   // Menu and toolbar.
   std::array<MenuItemState, kMenuLast - kMenuFirst + 1> Menu{};  // indexed by id - 1000
@@ -129,11 +150,11 @@ struct Editor {
   std::string FileTitle;               // title of the last chosen or opened file
   std::string WindowTitle;             // "" until the first load attempt
   std::string DialogTitle;             // title of the next file dialog
-  FileDialogSetup FceOpenDialog;       // shares its path with FceSaveDialog (ModelPath below)
-  FileDialogSetup FceSaveDialog;
-  FileDialogSetup TextureDialog;
-  FileDialogSetup PartFileDialog;
-  std::string ModelPath;  // the file Open opens and Save writes
+  std::string ModelPath;               // the file Open opens and Save writes
+  FileDialogSetup FceOpenDialog;       // its path is ModelPath (copied in and out)
+  FileDialogSetup FceSaveDialog;       // the same
+  FileDialogSetup TextureDialog;       // path: the texture path
+  FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
 };
 
 }  // namespace vornelle

@@ -30,6 +30,10 @@ bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int cli
 // (grey without a model), the about image again when shown, the whole client invalidated.
 void OnSize(Editor& editor, int clientWidth, int clientHeight);
 
+// The window moved to a screen of another size: the buffers are made again at that size (a
+// failure keeps the old ones after its message) and the view follows the client size.
+void OnScreenChanged(Editor& editor, int screenWidth, int screenHeight);
+
 // The close message (and Quit): stops animations, asks to save, then writes the settings,
 // ends the undo history and posts quit 0. Returns true when the program will end.
 bool OnClose(Editor& editor);

@@ -1,0 +1,769 @@
+// The main window's logic: creation, size, close, commands, scroll, mouse and idle steps.
+//
+// [SECTION] Helpers
+// [SECTION] Menu and toolbar state
+// [SECTION] View presentation
+// [SECTION] Animation
+// [SECTION] Files
+// [SECTION] Creation, size and close
+// [SECTION] Commands
+// [SECTION] Scroll and mouse
+#include "ui/main_window.h"
+
+#include <cerrno>
+
+#include "editing/colors.h"
+#include "editing/geometry.h"
+#include "editing/mouse_editing.h"
+#include "editing/selection.h"
+#include "editing/view_control.h"
+#include "model/fce_io.h"
+#include "model/texture.h"
+#include "ui/menu.h"
+#include "ui/panel_commands.h"
+#include "ui/panels.h"
+#include "ui/toolbar.h"
+#include "view3d/view.h"
+
+#ifndef VORNELLE_MAKER_PAGE
+#define VORNELLE_MAKER_PAGE "https://vornelle.example.org/"
+#endif
+
+namespace vornelle {
+
+namespace {
+
+// [SECTION] Helpers --------------------------------------------------------------------------
+
+constexpr const char* kHelpPages[] = {"index.html",    "camera.html",  "parts.html",
+                                      "surfaces.html", "dummies.html", "colors.html"};
+
+UndoTarget Target(Editor& e) { return UndoTarget{e.model, e.light, e.editing.SnapshotPending}; }
+
+MouseContext Mouse(Editor& e) {
+  return MouseContext{
+      e.model, e.view, e.light, e.editing, *e.platform.pointer, *e.platform.controls};
+}
+
+bool IsMenuId(int id) { return id >= kMenuFirst && id <= kMenuLast; }
+
+void SetTitle(Editor& e, const std::string& title) {
+  e.WindowTitle = title;
+  if (e.host) e.host->SetTitle(title);
+}
+
+// The undo snapshot after a message that left SnapshotPending set.
+void SnapshotIfPending(Editor& e) {
+  if (!e.editing.SnapshotPending || !e.model.ModelLoaded) return;
+  UndoTarget target = Target(e);
+  TakeSnapshot(e.undo, target, false);
+}
+
+// Ends the mode's history and begins it again with its first state (after a save).
+void RestartUndoHistory(Editor& e) {
+  EndUndoHistory(e.undo, e.view.EditMode);
+  if (BeginUndoHistory(e.undo, e.view.EditMode)) {
+    UndoTarget target = Target(e);
+    TakeSnapshot(e.undo, target, true);
+  }
+}
+
+void FillDialogSetups(Editor& e) {
+  e.FceOpenDialog.filters = {{"NFS4 FCE files", "*.fce"}};
+  e.FceOpenDialog.default_extension = "fce";
+  e.FceSaveDialog.filters = {{"NFS4 FCE files", "*.fce"}};
+  e.FceSaveDialog.default_extension = "fce";
+  e.TextureDialog.filters = {{"TGA Graphic File", "*.tga"}};
+  e.TextureDialog.default_extension = "tga";
+  e.PartFileDialog.filters = {{"Wavefront OBJ", "*.obj"}, {"AutoCAD DXF", "*.dxf"}};
+  e.PartFileDialog.default_extension = "dxf";
+}
+
+FileDialogRequest Request(const FileDialogSetup& setup, const std::string& title,
+                          const std::string& path) {
+  FileDialogRequest r;
+  r.title = title;
+  r.filters = setup.filters;
+  r.filter_index = setup.filter_index;
+  r.path = path;
+  r.default_extension = setup.default_extension;
+  return r;
+}
+
+SettingsValues CollectSettings(const Editor& e) {
+  SettingsValues v;
+  v.ModelPath = e.ModelPath;
+  v.ViewFlags = e.view.ViewFlags;
+  v.LightFollowsCamera = e.view.LightFollowsCamera;
+  v.OrbitAboutPart = e.view.OrbitAboutPart;
+  v.CameraSubMode = e.view.CameraSubMode;
+  v.AxisEnabled = {e.editing.AxisEnabled.X, e.editing.AxisEnabled.Y, e.editing.AxisEnabled.Z, 0};
+  v.MoveOriginOnly = e.editing.MoveOriginOnly;
+  v.WeldTolerance = e.editing.WeldTolerance;
+  v.Light = e.light;
+  return v;
+}
+
+void ApplySettings(Editor& e, const SettingsValues& v) {
+  e.ModelPath = v.ModelPath;
+  e.view.ViewFlags = v.ViewFlags;
+  e.view.LightFollowsCamera = v.LightFollowsCamera;
+  e.view.OrbitAboutPart = v.OrbitAboutPart;
+  e.view.CameraSubMode = v.CameraSubMode;
+  e.editing.AxisEnabled.X = v.AxisEnabled[0];
+  e.editing.AxisEnabled.Y = v.AxisEnabled[1];
+  e.editing.AxisEnabled.Z = v.AxisEnabled[2];
+  e.editing.MoveOriginOnly = v.MoveOriginOnly;
+  e.editing.WeldTolerance = v.WeldTolerance;
+  e.light = v.Light;
+}
+
+}  // namespace
+
+// [SECTION] Menu and toolbar state -----------------------------------------------------------
+
+bool MenuGrayed(const Editor& editor, int id) {
+  return IsMenuId(id) && editor.Menu[id - kMenuFirst].grayed;
+}
+
+bool MenuChecked(const Editor& editor, int id) {
+  return IsMenuId(id) && editor.Menu[id - kMenuFirst].checked;
+}
+
+void EnableMenuItem(Editor& editor, int id, bool enabled) {
+  if (!IsMenuId(id)) return;
+  MenuItemState& item = editor.Menu[id - kMenuFirst];
+  if (item.grayed == !enabled) return;
+  item.grayed = !enabled;
+  if (editor.host) editor.host->MenuItemChanged(id);
+}
+
+void CheckMenuItem(Editor& editor, int id, bool checked) {
+  if (!IsMenuId(id)) return;
+  MenuItemState& item = editor.Menu[id - kMenuFirst];
+  if (item.checked == checked) return;
+  item.checked = checked;
+  if (editor.host) editor.host->MenuItemChanged(id);
+}
+
+void SyncViewMenu(Editor& editor) {
+  const std::uint32_t flags = editor.view.ViewFlags;
+  for (int i = 0; i < 4; ++i) {
+    const bool on = (flags & (1u << i)) != 0;
+    CheckMenuItem(editor, kCmdWireframes + i, on);
+    SetButtonState(editor, kButtonViewFlagFirst + i, on ? kButtonPushed : kButtonNormal);
+  }
+  const bool drawn = (flags & kViewWindows) != 0;
+  const bool transparent = (flags & kViewWindowsTransparent) != 0;
+  CheckMenuItem(editor, kCmdTransparentWindows, drawn && transparent);
+  CheckMenuItem(editor, kCmdSolidWindows, drawn && !transparent);
+  CheckMenuItem(editor, kCmdHideWindows, !drawn);
+}
+
+void SyncModeMenu(Editor& editor) {
+  for (int m = 0; m < 5; ++m) {
+    const bool current = m == editor.view.EditMode;
+    CheckMenuItem(editor, kCmdModeFirst + m, current);
+    SetButtonState(editor, kButtonModeFirst + m, current ? kButtonPushed : kButtonNormal);
+  }
+}
+
+void SyncToolbarWithMenu(Editor& editor) {
+  static constexpr int kPlain[][2] = {{1201, 1001}, {1202, 1002}, {1203, 1005}, {1204, 1006}};
+  for (const auto& pair : kPlain)
+    SetButtonState(editor, pair[0], MenuGrayed(editor, pair[1]) ? kButtonDisabled : kButtonNormal);
+  for (int item = 1008; item <= 1016; ++item) {
+    const bool grayed = MenuGrayed(editor, item), checked = MenuChecked(editor, item);
+    if (!grayed && !checked)
+      SetButtonState(editor, item + 222, kButtonNormal);
+    else if (!grayed && checked)
+      SetButtonState(editor, item + 222, kButtonPushed);
+    else if (grayed && !checked)
+      SetButtonState(editor, item + 222, kButtonDisabled);
+  }
+}
+
+// [SECTION] View presentation ----------------------------------------------------------------
+
+void RenderOnly(Editor& editor) {
+  // Without a model the view stays grey: there is nothing to draw.
+  if (!editor.model.ModelLoaded) {
+    FillViewGrey(editor.view.Buffers);
+    return;
+  }
+  RenderFrame(editor.view, editor.model);
+}
+
+void TransformAndRender(Editor& editor) {
+  if (editor.model.ModelLoaded) TransformScene(editor.view, editor.model, editor.light);
+  RenderOnly(editor);
+}
+
+void RedrawView(Editor& editor) {
+  if (editor.host) editor.host->InvalidateView();
+}
+
+void PresentView(Editor& editor) {
+  RenderOnly(editor);
+  if (editor.host) editor.host->PresentViewNow();
+}
+
+// [SECTION] Animation ------------------------------------------------------------------------
+
+bool AnimationRunning(const Editor& editor) { return editor.view.AnimationFlags != 0; }
+
+void StopAnimation(Editor& editor) {
+  if (editor.view.AnimationFlags == 0) return;
+  StopMotions(editor.view, editor.model);
+  editor.view.AnimationFlags = 0;
+  SetButtonState(editor, kButtonOrbitCamera, kButtonNormal);
+  SetButtonState(editor, kButtonOrbitLight, kButtonNormal);
+}
+
+bool IdleStep(Editor& editor) {
+  if (editor.view.AnimationFlags == 0) return false;
+  if (!editor.model.ModelLoaded) {
+    // Nothing to move: end the motion instead of spinning on a grey view.
+    StopAnimation(editor);
+    return false;
+  }
+  AnimateStep(editor.view, editor.light);
+  TransformScene(editor.view, editor.model, editor.light);
+  RenderFrame(editor.view, editor.model);
+  if (editor.host) editor.host->PresentViewNow();
+  return true;
+}
+
+// [SECTION] Files ----------------------------------------------------------------------------
+
+std::string FileTitleOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string HelpPagePath(Editor& editor) {
+  const int mode = editor.view.EditMode;
+  const char* page =
+      editor.model.ModelLoaded && mode >= 0 && mode <= 4 ? kHelpPages[mode + 1] : kHelpPages[0];
+  const std::string local = editor.ProgramDirectory + "/help/" + page;
+  if (!editor.InstalledHelpDirectory.empty() && !editor.platform.files->Exists(local))
+    return editor.InstalledHelpDirectory + "/" + page;
+  return local;
+}
+
+bool AskSaveBeforeClosing(Editor& editor) {
+  if (!editor.model.Modified) return true;
+  switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
+    case Answer::Yes:
+      if (!SaveModelFile(editor.model, editor.light, *editor.platform.files,
+                         *editor.platform.messages, editor.ModelPath))
+        return false;
+      editor.model.Modified = false;
+      editor.editing.SnapshotPending = false;
+      // The saved state is the first state of the history again, so a cancelled Open
+      // leaves a working undo history behind.
+      RestartUndoHistory(editor);
+      return true;
+    case Answer::No:
+      return true;
+    case Answer::Cancel:
+    default:
+      return false;
+  }
+}
+
+int OpenModelFile(Editor& editor) {
+  Messages& messages = *editor.platform.messages;
+  FileSystem& files = *editor.platform.files;
+  CarModel& model = editor.model;
+
+  auto fail = [&] {
+    editor.LoadedPath.clear();
+    editor.FileTitle.clear();
+    SetTitle(editor, "Vornelle");
+    return 0;
+  };
+
+  errno = 0;
+  std::unique_ptr<File> file = files.OpenForReading(editor.ModelPath);
+  if (!file) {
+    messages.SystemError(errno != 0 ? errno : ENOENT);
+    return fail();
+  }
+  editor.LoadedPath = editor.ModelPath;
+  if (!LoadModel(model, editor.light, messages, *file, false)) return fail();
+
+  editor.FileTitle = FileTitleOf(editor.LoadedPath);
+  SetTitle(editor, editor.FileTitle.empty() ? "Vornelle" : "Vornelle: " + editor.FileTitle);
+
+  // car.fce looks for car00.tga beside it.
+  const std::string& loaded = editor.LoadedPath;
+  std::string texturePath = loaded.substr(0, loaded.size() >= 4 ? loaded.size() - 4 : 0) + "00.tga";
+  editor.TextureDialog.path = texturePath;
+  if (std::unique_ptr<File> texture = files.OpenForReading(texturePath)) {
+    ReadTexture(model, messages, *texture);
+  } else {
+    messages.Error("Texture file '" + FileTitleOf(texturePath) + "' not found!");
+    editor.DialogTitle = "Open TGA texture file:";
+    FileDialogRequest request = Request(editor.TextureDialog, editor.DialogTitle, texturePath);
+    if (editor.platform.dialogs->OpenFile(request)) {
+      editor.TextureDialog.path = request.path;
+      editor.TextureDialog.filter_index = request.filter_index;
+      errno = 0;
+      if (std::unique_ptr<File> chosen = files.OpenForReading(request.path)) {
+        ReadTexture(model, messages, *chosen);
+      } else {
+        messages.SystemError(errno);
+        model.TextureLoaded = false;
+      }
+    } else {
+      model.TextureLoaded = false;
+    }
+  }
+
+  if (model.Header.Marker == std::array<char, 4>{0, 0, 0, 0})
+    messages.Message("Surface smoothing data are damaged or can't be loaded!");
+
+  const int presets =
+      static_cast<int>(std::min<std::uint32_t>(model.Header.ColorCount, kMaxColors));
+  for (int t = 0; t < 4; ++t) {
+    const auto& table = model.Header.ColorTable(t);
+    for (int k = 0; k < presets; ++k) {
+      model.WorkingColors[t][k] = {static_cast<std::uint8_t>((table[k].hue * 180) >> 8),
+                                   static_cast<std::uint8_t>(table[k].saturation >> 1),
+                                   static_cast<std::uint8_t>(table[k].brightness >> 1),
+                                   table[k].transparency};
+    }
+  }
+
+  ResetView(editor.view, model);
+  ResetLight(editor.view, editor.light);
+  return 1;
+}
+
+// [SECTION] Creation, size and close ---------------------------------------------------------
+
+bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int clientHeight) {
+  editor.host = &host;
+  const Platform& platform = editor.platform;
+  if (editor.ProgramDirectory.empty()) editor.ProgramDirectory = platform.files->CurrentDirectory();
+
+  // The view's start-up values come first: the settings file overrides some of them.
+  InitView3D(editor.view, platform.screen.width, platform.screen.height);
+
+  SettingsValues values = CollectSettings(editor);
+  if (ReadSettings(editor.settingsRecord, values, *platform.files, editor.ProgramDirectory))
+    ApplySettings(editor, values);
+  DeleteUndoFiles(editor.undo);
+  FillDialogSetups(editor);
+
+  for (const MenuPopup& popup : MainMenu())
+    for (const MenuEntry& entry : popup.entries)
+      if (entry.id != 0) editor.Menu[entry.id - kMenuFirst] = MenuItemState{entry.grayed, false};
+  editor.ButtonState.fill(kButtonNormal);
+
+  errno = 0;
+  if (!CreateView3DBuffers(editor.view, *platform.messages)) {
+    platform.messages->SystemError(errno);
+    editor.QuitCode = -1;
+    editor.KeepRunning = false;
+    host.PostQuit(-1);
+    return false;
+  }
+  editor.ClientWidth = clientWidth;
+  editor.ClientHeight = clientHeight;
+  SetViewSize(editor.view.Buffers, clientWidth, clientHeight);
+  PrepareSprites(editor.view.Buffers);
+  editor.AboutShown = true;
+  DrawAboutImage(editor.view, 1);
+  editor.HandleAreaX = editor.view.Buffers.Rect.Width + 144;
+  LayOutTopStrip(editor, editor.view.Buffers.Rect.Width);
+  SyncToolbarWithMenu(editor);
+  return true;
+}
+
+void OnScreenChanged(Editor& editor, int screenWidth, int screenHeight) {
+  ViewBuffers& buffers = editor.view.Buffers;
+  if (screenWidth == buffers.ScreenWidth && screenHeight == buffers.ScreenHeight) return;
+  ViewBuffers larger;
+  SetScreenSize(larger, screenWidth, screenHeight);
+  if (!CreateViewBuffers(larger, *editor.platform.messages)) return;  // keep the old ones
+  larger.Rect = buffers.Rect;
+  buffers = std::move(larger);
+  editor.platform.screen = ScreenSize{screenWidth, screenHeight};
+  PrepareSprites(buffers);
+  OnSize(editor, editor.ClientWidth, editor.ClientHeight);
+}
+
+void OnSize(Editor& editor, int clientWidth, int clientHeight) {
+  editor.ClientWidth = clientWidth;
+  editor.ClientHeight = clientHeight;
+  SetViewSize(editor.view.Buffers, clientWidth, clientHeight);
+  const int viewWidth = editor.view.Buffers.Rect.Width;
+  editor.HandleAreaX = viewWidth + 144;
+  Rect help;
+  if (editor.host && TopStripPlace(kButtonHelp, viewWidth, help))
+    editor.host->PlaceButton(kButtonHelp, help, true);
+  editor.view.Cam.FocalFactor = ComputeFocalFactor(editor.view, editor.view.Cam.FieldOfView);
+  if (editor.model.ModelLoaded) {
+    TransformScene(editor.view, editor.model, editor.light);
+    RenderFrame(editor.view, editor.model);
+  } else {
+    FillViewGrey(editor.view.Buffers);
+  }
+  if (editor.AboutShown) DrawAboutImage(editor.view, 1);
+  if (editor.host) editor.host->InvalidateClient();
+}
+
+bool OnClose(Editor& editor) {
+  StopAnimation(editor);
+  if (!AskSaveBeforeClosing(editor)) return false;
+  SettingsValues values = CollectSettings(editor);
+  WriteSettings(editor.settingsRecord, values, *editor.platform.files, editor.ProgramDirectory);
+  EndUndoHistory(editor.undo, editor.view.EditMode);
+  editor.KeepRunning = false;
+  editor.QuitCode = 0;
+  if (editor.host) editor.host->PostQuit(0);
+  return true;
+}
+
+// [SECTION] Commands -------------------------------------------------------------------------
+
+namespace {
+
+void CommandOpen(Editor& e) {
+  if (!AskSaveBeforeClosing(e)) return;
+  e.DialogTitle = "Open NFS4 FCE file:";
+  FileDialogRequest request = Request(e.FceOpenDialog, e.DialogTitle, e.ModelPath);
+  if (e.platform.dialogs->OpenFile(request)) {
+    e.FceOpenDialog.filter_index = request.filter_index;
+    StopAnimation(e);
+    // What a file that cannot even be opened must leave in place.
+    const std::string oldPath = e.ModelPath, oldLoaded = e.LoadedPath, oldTitle = e.FileTitle,
+                      oldWindowTitle = e.WindowTitle;
+    e.ModelPath = request.path;
+    if (OpenModelFile(e)) {
+      for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020})
+        EnableMenuItem(e, id, true);
+      if (e.model.TextureLoaded) {
+        EnableMenuItem(e, kCmdTextures, true);
+      } else {
+        EnableMenuItem(e, kCmdTextures, false);
+        e.view.ViewFlags = kViewSolid;
+      }
+      SyncViewMenu(e);
+      ShowPanel(e, e.view.EditMode, false);
+      EndUndoHistory(e.undo, e.view.EditMode);
+      e.view.EditMode = kModeCameraLight;
+      BeginUndoHistory(e.undo, kModeCameraLight);
+      SyncModeMenu(e);
+      BuildPanelLists(e);
+      ShowPanel(e, kModeCameraLight, true);
+      TransformAndRender(e);
+    } else if (e.model.ModelLoaded) {
+      // The file could not be opened: the model in memory stays, and so do its path, its
+      // title and the menus, so a later Save cannot write it over the file that failed.
+      e.ModelPath = oldPath;
+      e.LoadedPath = oldLoaded;
+      e.FileTitle = oldTitle;
+      SetTitle(e, oldWindowTitle);
+    } else {
+      for (int id :
+           {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
+        EnableMenuItem(e, id, false);
+      // No model: no panel may act on the released one.
+      ShowPanel(e, e.view.EditMode, false);
+      EndUndoHistory(e.undo, e.view.EditMode);
+      e.view.EditMode = kModeCameraLight;
+      FillViewGrey(e.view.Buffers);
+    }
+  }
+  SyncToolbarWithMenu(e);
+  RedrawView(e);
+}
+
+bool SaveTo(Editor& e, const std::string& path) {
+  if (!SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path)) return false;
+  e.model.Modified = false;
+  e.editing.SnapshotPending = false;
+  RestartUndoHistory(e);
+  // Saving recomputed the normals and cleared the light's intensities.
+  TransformAndRender(e);
+  RedrawView(e);
+  return true;
+}
+
+void CommandSaveAs(Editor& e) {
+  e.DialogTitle = "Save NFS4 FCE file as:";
+  FileDialogRequest request = Request(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
+  if (!e.platform.dialogs->SaveFile(request)) return;
+  e.FceSaveDialog.filter_index = request.filter_index;
+  if (!SaveTo(e, request.path)) return;  // the old path, title and history stay
+  e.ModelPath = request.path;
+  e.LoadedPath = request.path;
+  e.FileTitle = FileTitleOf(request.path);
+  SetTitle(e, "Vornelle: " + e.FileTitle);
+}
+
+void CommandMode(Editor& e, int mode) {
+  StopAnimation(e);
+  const int old = e.view.EditMode;
+  ShowPanel(e, old, false);
+  if (old == kModeColors && e.model.TextureLoaded) RestoreTexture(e.model);
+
+  e.view.EditMode = mode;
+  SyncModeMenu(e);
+  ShowPanel(e, mode, true);
+
+  if (mode == kModeColors) {
+    if (!(e.view.ViewFlags & kViewTextures)) {
+      e.platform.messages->Message("Colors can only be displayed on textures.");
+      if (e.model.TextureLoaded) {
+        e.view.ViewFlags = (e.view.ViewFlags | kViewTextures) & ~kViewSolid;
+        SyncViewMenu(e);
+      }
+    }
+    if (e.model.TextureLoaded) ApplyPresetToTexture(e.model, e.model.CurrentColor);
+  }
+  if (mode == kModeSurfaces) {
+    const int part = e.model.CurrentPart;
+    if (part >= 0 && part < kMaxParts && !(e.model.PartFlags[part] & kPartNormalsInitialised)) {
+      if (e.platform.messages->Question(
+              "The normals of the selected part have to be initalized.")) {
+        InitializeNormals(e.model, e.light, part, e.editing.WeldTolerance);
+      } else {
+        ShowPanel(e, kModeSurfaces, false);
+        e.view.EditMode = old;
+        SyncModeMenu(e);
+        ShowPanel(e, old, true);
+        if (old == kModeColors && e.model.TextureLoaded)
+          ApplyPresetToTexture(e.model, e.model.CurrentColor);
+        return;
+      }
+    }
+  }
+  e.light.IntensitiesValid = false;
+  TransformAndRender(e);
+  EndUndoHistory(e.undo, old);
+  if (BeginUndoHistory(e.undo, mode)) {
+    UndoTarget target = Target(e);
+    TakeSnapshot(e.undo, target, true);
+  }
+  RedrawView(e);
+}
+
+void AfterViewFlags(Editor& e, bool transform) {
+  SyncViewMenu(e);
+  if (transform)
+    TransformAndRender(e);
+  else
+    RenderOnly(e);
+  RedrawView(e);
+}
+
+void MenuCommand(Editor& e, int id) {
+  std::uint32_t& flags = e.view.ViewFlags;
+  switch (id) {
+    case kCmdOpen:
+      CommandOpen(e);
+      break;
+    case kCmdSave:
+      SaveTo(e, e.ModelPath);
+      break;
+    case kCmdSaveAs:
+      CommandSaveAs(e);
+      break;
+    case kCmdQuit:
+      StopAnimation(e);
+      OnClose(e);
+      break;
+    case kCmdUndo:
+    case kCmdRedo: {
+      UndoTarget target = Target(e);
+      const int done = id == kCmdUndo ? UndoStep(e.undo, target) : RedoStep(e.undo, target);
+      if (done) {
+        TransformAndRender(e);
+        RedrawView(e);
+      }
+      break;
+    }
+    case 1008:
+    case 1009:
+    case 1010:
+    case 1011:
+    case 1012:
+      CommandMode(e, id - kCmdModeFirst);
+      break;
+    case kCmdWireframes:
+      if (flags & kViewWireframe) {
+        flags &= ~kViewWireframe;
+        if (!(flags & (kViewSolid | kViewTextures))) flags |= kViewSolid;
+      } else {
+        flags |= kViewWireframe;
+      }
+      AfterViewFlags(e, false);
+      break;
+    case kCmdSolid:
+      if (flags & kViewSolid)
+        flags = (flags & ~kViewSolid) | kViewWireframe;
+      else
+        flags = (flags | kViewSolid) & ~kViewTextures;
+      AfterViewFlags(e, false);
+      break;
+    case kCmdTextures:
+      if (flags & kViewTextures)
+        flags = (flags & ~kViewTextures) | kViewWireframe;
+      else if (e.model.TextureLoaded)
+        flags = (flags | kViewTextures) & ~kViewSolid;
+      AfterViewFlags(e, false);
+      break;
+    case kCmdNormals:
+      flags ^= kViewNormals;
+      AfterViewFlags(e, true);
+      break;
+    case kCmdTransparentWindows:
+      flags |= kViewWindows | kViewWindowsTransparent;
+      AfterViewFlags(e, true);
+      break;
+    case kCmdSolidWindows:
+      flags = (flags | kViewWindows) & ~kViewWindowsTransparent;
+      AfterViewFlags(e, true);
+      break;
+    case kCmdHideWindows:
+      flags &= ~(kViewWindows | kViewWindowsTransparent);
+      AfterViewFlags(e, true);
+      break;
+    case kCmdAbout:
+      e.AboutShown = true;
+      DrawAboutImage(e.view, 1);
+      RedrawView(e);
+      break;
+    case kCmdHelp:
+      e.platform.shell->Open(HelpPagePath(e));
+      break;
+    case kCmdMakerPage:
+      e.platform.shell->Open(VORNELLE_MAKER_PAGE);
+      break;
+    default:
+      break;
+  }
+}
+
+// The menu item a button stands for, 0 for panel buttons.
+int MenuItemOfButton(int id) {
+  switch (id) {
+    case 1200:
+      return kCmdOpen;
+    case 1201:
+      return kCmdSave;
+    case 1202:
+      return kCmdSaveAs;
+    case 1203:
+      return kCmdUndo;
+    case 1204:
+      return kCmdRedo;
+    case 1225:
+      return kCmdHelp;
+    default:
+      break;
+  }
+  if (id >= 1230 && id <= 1234) return id - 1230 + kCmdModeFirst;
+  if (id >= 1235 && id <= 1238) return id - 1235 + kCmdWireframes;
+  return 0;
+}
+
+}  // namespace
+
+void OnCommand(Editor& editor, int id, int code, bool fromControl) {
+  editor.AboutShown = false;
+  if (fromControl) {
+    const int item = MenuItemOfButton(id);
+    if (item == 0) {
+      if (PanelCommand(editor, id, code, 0)) {
+        TransformAndRender(editor);
+        RedrawView(editor);
+      }
+      SnapshotIfPending(editor);
+      return;
+    }
+    id = item;
+  }
+  if (IsMenuId(id) && MenuGrayed(editor, id)) return;
+
+  if (id >= kCmdViewKeyFirst && id <= kCmdViewKeyLast) {
+    // Without a model there is nothing to turn, and a spin would only repaint grey.
+    if (!editor.model.ModelLoaded) return;
+    if (ViewKeyCommand(editor.view, editor.model, id, [&editor] { StopAnimation(editor); })) {
+      TransformAndRender(editor);
+      RedrawView(editor);
+    }
+    return;
+  }
+  if (id == kCmdNextViewSlot) {
+    const int next = editor.view.ViewSlot >= 6 ? 0 : editor.view.ViewSlot + 1;
+    if (editor.model.ModelLoaded && PanelCommand(editor, kButtonViewSlotFirst + next, 0, 0)) {
+      StopAnimation(editor);
+      TransformAndRender(editor);
+      RedrawView(editor);
+    }
+    return;
+  }
+  if (IsMenuId(id)) {
+    MenuCommand(editor, id);
+    SnapshotIfPending(editor);
+  }
+}
+
+// [SECTION] Scroll and mouse -----------------------------------------------------------------
+
+void OnHorizontalScroll(Editor& editor, int code, int position) {
+  if (!editor.model.ModelLoaded) return;
+  if (PanelCommand(editor, kPanelScrollBar, code, position)) {
+    TransformAndRender(editor);
+    RedrawView(editor);
+    SnapshotIfPending(editor);
+  }
+}
+
+void OnMouseDown(Editor& editor, int button, int keys, int x, int y) {
+  if (!editor.model.ModelLoaded) return;
+  StopAnimation(editor);
+  if (editor.AboutShown) {
+    editor.AboutShown = false;
+    PresentView(editor);
+  }
+  MouseContext context = Mouse(editor);
+  BeginMouseDrag(context, keys | (button == 1 ? kKeyLeft : kKeyRight), x, y);
+}
+
+void OnMouseMove(Editor& editor, int keys, int x, int y) {
+  if (editor.editing.DragActive && editor.model.ModelLoaded) {
+    MouseContext context = Mouse(editor);
+    const int result = ContinueMouseDrag(context, keys, x, y);
+    if (result == 2) TransformScene(editor.view, editor.model, editor.light);
+    if (result != 0) PresentView(editor);
+    return;
+  }
+  UpdateHoverCursor(editor.view, editor.editing, *editor.platform.pointer, x, y);
+}
+
+void OnMouseUp(Editor& editor, int button, int keys, int x, int y) {
+  if (!editor.model.ModelLoaded && !editor.editing.DragActive) return;
+  const int tool = editor.view.SurfaceTool;
+  const bool pickWithCtrl = (keys & kKeyCtrl) != 0;
+  MouseContext context = Mouse(editor);
+  const int result = EndMouseDrag(context, keys | (button == 1 ? kKeyLeft : kKeyRight), x, y);
+  if (result == 2) TransformScene(editor.view, editor.model, editor.light);
+  if (result != 0) PresentView(editor);
+  if (editor.view.EditMode == kModeSurfaces && editor.model.ModelLoaded) {
+    if (tool == kToolPick && pickWithCtrl) {
+      RefillGroupList(editor);
+    } else if ((tool == kToolPick && result == 1) ||
+               ((tool == kToolRectangleInside || tool == kToolRectangleTouching) && result == 2)) {
+      SyncFlagList(editor);
+    }
+  }
+  SnapshotIfPending(editor);
+}
+
+}  // namespace vornelle
