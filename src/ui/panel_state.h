@@ -11,28 +11,30 @@
 #include <cstdint>
 #include <string>
 
+#include "editing/colors.h"
+
 namespace vornelle {
 
 // [SECTION] Control ids ----------------------------------------------------------------------
 
 // Panel controls reached through Controls by id.
-constexpr int kPartList = 2001;         // owner-drawn, multiple selection; item = part index
-constexpr int kNameBox = 2002;          // static, notify; the current part's name
-constexpr int kValueBoxX = 2003;        // static, notify, centred; "%.3f"
+constexpr int kPartList = 2001;   // owner-drawn, multiple selection; item = part index
+constexpr int kNameBox = 2002;    // static, notify; the current part's name
+constexpr int kValueBoxX = 2003;  // static, notify, centred; "%.3f"
 constexpr int kValueBoxY = 2004;
 constexpr int kValueBoxZ = 2005;
-constexpr int kPanelScrollBar = 2007;   // horizontal, range 0..100
-constexpr int kGroupList = 2008;        // strings: "Base", "Group 1", ...
-constexpr int kFlagList = 2009;         // owner-drawn, multiple selection; item = flag 0..10
-constexpr int kDummyList = 2010;        // strings: the dummy names
-constexpr int kLightKindList = 2011;    // "Head" .. "Siren"
-constexpr int kLightColorList = 2012;   // "White" .. "Orange"
-constexpr int kIntensityList = 2013;    // "0" .. "9"
-constexpr int kFlashingList = 2014;     // "No", "Moment 1", "Moment 2"
-constexpr int kTimeList = 2015;         // "0" .. "9"
-constexpr int kDelayList = 2016;        // "0" .. "9"
-constexpr int kSpecialNameList = 2017;  // " no name", ":LICENSE_EURO", ...
-constexpr int kPresetList = 2018;       // "Color Preset 1" ...
+constexpr int kPanelScrollBar = 2007;     // horizontal, range 0..100
+constexpr int kGroupList = 2008;          // strings: "Base", "Group 1", ...
+constexpr int kFlagList = 2009;           // owner-drawn, multiple selection; item = flag 0..10
+constexpr int kDummyList = 2010;          // strings: the dummy names
+constexpr int kLightKindList = 2011;      // "Head" .. "Siren"
+constexpr int kLightColorList = 2012;     // "White" .. "Orange"
+constexpr int kIntensityList = 2013;      // "0" .. "9"
+constexpr int kFlashingList = 2014;       // "No", "Moment 1", "Moment 2"
+constexpr int kTimeList = 2015;           // "0" .. "9"
+constexpr int kDelayList = 2016;          // "0" .. "9"
+constexpr int kSpecialNameList = 2017;    // " no name", ":LICENSE_EURO", ...
+constexpr int kPresetList = 2018;         // "Color Preset 1" ...
 constexpr int kDriverMovementBox = 2020;  // three-state check box "Driver movement"
 constexpr int kTestButton = 2021;         // push button "Test"
 constexpr int kHueBar = 2022;             // owner-drawn, 24 x 182
@@ -43,24 +45,24 @@ constexpr int kColorPreview = 2051;       // owner-drawn static
 // The statics and frames that the main window makes without a notification id get ids of
 // their own here so that the panels can address them through Controls; they never send a
 // command.
-constexpr int kPanelTitle = 2040;    // static, TitleFont, white on RGB(128,128,128)
-constexpr int kLightTitle = 2041;    // static, as PanelTitle
-constexpr int kGroupFrame1 = 2042;   // group box frames, first to third
+constexpr int kPanelTitle = 2040;   // static, TitleFont, white on RGB(128,128,128)
+constexpr int kLightTitle = 2041;   // static, as PanelTitle
+constexpr int kGroupFrame1 = 2042;  // group box frames, first to third
 constexpr int kGroupFrame2 = 2043;
 constexpr int kGroupFrame3 = 2044;
 
 // The nine header images: the bitmap of id 1300 + k is resources/header_13xx.png.
 constexpr int kHeaderImageFirst = 1300;
 constexpr int kHeaderImageLast = 1308;
-constexpr int kHeaderLightShare = 1300;      // scale 0 .. 100 per cent, 160 x 16
-constexpr int kHeaderAngleScale = 1301;      // scale OFF, 30, 60, 90 degrees, 160 x 16
-constexpr int kHeaderSmoothingGroups = 1302; // 120 x 16
-constexpr int kHeaderSelection = 1303;       // 60 x 16
-constexpr int kHeaderAngleLimit = 1304;      // "Smooth by Angle Limit", 130 x 16
-constexpr int kHeaderGroupBorders = 1305;    // 160 x 16
-constexpr int kHeaderPolygonEffects = 1306;  // 96 x 16
-constexpr int kHeaderTypeColor = 1307;       // "Type, Color, Intensity", 160 x 12
-constexpr int kHeaderFlashing = 1308;        // "Flashing, Time, Delay", 160 x 12
+constexpr int kHeaderLightShare = 1300;       // scale 0 .. 100 per cent, 160 x 16
+constexpr int kHeaderAngleScale = 1301;       // scale OFF, 30, 60, 90 degrees, 160 x 16
+constexpr int kHeaderSmoothingGroups = 1302;  // 120 x 16
+constexpr int kHeaderSelection = 1303;        // 60 x 16
+constexpr int kHeaderAngleLimit = 1304;       // "Smooth by Angle Limit", 130 x 16
+constexpr int kHeaderGroupBorders = 1305;     // 160 x 16
+constexpr int kHeaderPolygonEffects = 1306;   // 96 x 16
+constexpr int kHeaderTypeColor = 1307;        // "Type, Color, Intensity", 160 x 12
+constexpr int kHeaderFlashing = 1308;         // "Flashing, Time, Delay", 160 x 12
 
 // Size of header image id (width, height) in pixels.
 struct HeaderSize {
@@ -68,13 +70,19 @@ struct HeaderSize {
 };
 constexpr HeaderSize HeaderImageSize(int id) {
   switch (id) {
-    case 1302: return {120, 16};
-    case 1303: return {60, 16};
-    case 1304: return {130, 16};
-    case 1306: return {96, 16};
+    case 1302:
+      return {120, 16};
+    case 1303:
+      return {60, 16};
+    case 1304:
+      return {130, 16};
+    case 1306:
+      return {96, 16};
     case 1307:
-    case 1308: return {160, 12};
-    default: return {160, 16};
+    case 1308:
+      return {160, 12};
+    default:
+      return {160, 16};
   }
 }
 
@@ -145,8 +153,8 @@ using FlagName = std::array<char, 24>;
 // The eleven entries with every mark set to kMarkNone.
 inline std::array<FlagName, kFlagCount> InitialFlagNames() {
   static constexpr const char* kTexts[kFlagCount] = {
-      "Don't Chrome", "High Chrome", "No Cull",      "Semi Transparent",
-      "Unknown",      "All Windows", "Front Window", "Left Window",
+      "Don't Chrome", "High Chrome",  "No Cull",      "Semi Transparent",
+      "Unknown",      "All Windows",  "Front Window", "Left Window",
       "Back Window",  "Right Window", "Broken Window"};
   std::array<FlagName, kFlagCount> names{};
   for (int k = 0; k < kFlagCount; ++k) {
@@ -164,9 +172,13 @@ struct PanelState {
   bool ListsCreated = false;  // the panel list boxes exist (made on the first load)
   // Carries the text into and out of both entry boxes; at most 63 characters.
   std::string EntryText;
-  // The desktop's highlight colour (0x00RRGGBB), read once by the window at start; the
-  // current part and fully set flags are drawn on it.
-  std::uint32_t HighlightColor = 0x00316AC5;
+  // The colour picker's two images (hue bar 24 x 182, field 130 x 130), made once with the
+  // window (BuildPickerImages) and refilled for the current hue.
+  PickerImages Picker = [] {
+    PickerImages images;
+    BuildPickerImages(images);
+    return images;
+  }();
 };
 
 }  // namespace vornelle

@@ -81,7 +81,7 @@ class ItemCanvas {
 };
 
 // Item colours of the two owner-drawn lists.
-constexpr std::uint32_t kItemBackground = 0x00E0E0E0;     // RGB(224,224,224)
+constexpr std::uint32_t kItemBackground = 0x00E0E0E0;       // RGB(224,224,224)
 constexpr std::uint32_t kItemMixedBackground = 0x0094AAD6;  // RGB(148,170,214)
 constexpr std::uint32_t kItemTextBlack = 0x00000000;
 constexpr std::uint32_t kItemTextWhite = 0x00FFFFFF;
