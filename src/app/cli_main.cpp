@@ -1,13 +1,43 @@
-// vornelle-cli: the editor's core from a shell.
+// vornelle-cli: the editor's core from a shell. Each command lives in its own cli_*.cpp file
+// and has one line in the table below.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+
+#include "app/cli_common.h"
+
+namespace vornelle {
+
+namespace {
+
+const CliCommand kCommands[] = {
+    {"info", "FILE.fce", RunInfo},
+    {"resave", "IN.fce OUT.fce", RunResave},
+};
+
+int UsageAll() {
+  std::fprintf(stderr, "usage: vornelle-cli COMMAND ...\n");
+  for (const CliCommand& c : kCommands)
+    std::fprintf(stderr, "  vornelle-cli %s %s\n", c.name, c.usage);
+  return 2;
+}
+
+}  // namespace
+
+const CliCommand* FindCommand(const std::string& name) {
+  for (const CliCommand& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+}  // namespace vornelle
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: vornelle-cli COMMAND ...\n");
-    return 2;
+  if (argc < 2) return vornelle::UsageAll();
+  const vornelle::CliCommand* command = vornelle::FindCommand(argv[1]);
+  if (!command) {
+    std::fprintf(stderr, "vornelle-cli: unknown command '%s'\n", argv[1]);
+    return vornelle::UsageAll();
   }
-  std::fprintf(stderr, "vornelle-cli: unknown command\n");
-  return 2;
+  return command->run(argc - 1, argv + 1);
 }

@@ -1,0 +1,32 @@
+#include "app/cli_common.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "model/fce_io.h"
+
+namespace vornelle {
+
+void StderrMessages::Show(const std::string& line) {
+  shown.push_back(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+int UsageError(const CliCommand& command) {
+  std::fprintf(stderr, "usage: vornelle-cli %s %s\n", command.name, command.usage);
+  return 2;
+}
+
+bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages) {
+  std::unique_ptr<File> file = files.OpenForReading(path);
+  if (!file) {
+    messages.SystemError(errno ? errno : ENOENT);
+    return false;
+  }
+  if (!LoadModel(car.model, car.light, messages, *file, false)) return false;
+  if (car.model.Header.Marker == std::array<char, 4>{0, 0, 0, 0})
+    messages.Message("Surface smoothing data are damaged or can't be loaded!");
+  return true;
+}
+
+}  // namespace vornelle
