@@ -13,14 +13,13 @@
 // screen coordinates are whole pixels held in floats, y growing downwards.
 #pragma once
 
-#include "model/edit_mode.h"
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "model/car_model.h"
+#include "model/edit_mode.h"
 #include "model/light.h"
 
 namespace vornelle {
@@ -81,7 +80,6 @@ constexpr std::uint32_t kDriverMovement = 0x20;
 constexpr int kSubModePan = 0;
 constexpr int kSubModeTurnCamera = 1;
 constexpr int kSubModeTurnLight = 2;  // also shows the light marker
-
 
 // ViewFlags bits.
 constexpr std::uint32_t kViewWireframe = 0x01;
