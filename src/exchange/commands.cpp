@@ -26,7 +26,7 @@ int WritePartFile(FileSystem& files, Messages& messages, const std::string& path
   errno = 0;
   std::unique_ptr<File> file = files.CreateForWriting(temporary);
   if (!file) {
-    messages.SystemError(errno);
+    messages.SystemError(errno ? errno : EIO);
     return 0;
   }
   const int written = format == PartFormat::Obj ? WriteObjPart(*file, model, part, texturePath)
@@ -38,7 +38,7 @@ int WritePartFile(FileSystem& files, Messages& messages, const std::string& path
   }
   errno = 0;
   if (!files.Rename(temporary, path)) {
-    messages.SystemError(errno);
+    messages.SystemError(errno ? errno : EIO);
     files.Delete(temporary);
     return 0;
   }
@@ -50,13 +50,13 @@ int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path,
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
-    messages.SystemError(errno);
+    messages.SystemError(errno ? errno : EIO);
     return 0;
   }
   errno = 0;
   const std::int64_t size = file->Size();
   if (size < 0) {
-    messages.SystemError(errno);
+    messages.SystemError(errno ? errno : EIO);
     file->Close();
     return 0;
   }
