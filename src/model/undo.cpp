@@ -238,12 +238,18 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   model = std::move(fresh);
   target.light.IntensitiesValid = false;
 
-  int p = model.CurrentPart;
-  const auto& name = model.Header.PartNames[p];
-  std::string text(name.data(), strnlen(name.data(), name.size()));
-  const Vector3& at = model.Header.PartPositions[p];
-  store.Hooks.ShowPartBoxes(text, FormatCoordinate(at.x), FormatCoordinate(at.y),
-                            FormatCoordinate(at.z));
+  // With every part deleted there is no current part to show.
+  std::string name, x, y, z;
+  if (model.PartCount() > 0) {
+    const int p = model.CurrentPart;
+    const auto& text = model.Header.PartNames[p];
+    name.assign(text.data(), strnlen(text.data(), text.size()));
+    const Vector3& at = model.Header.PartPositions[p];
+    x = FormatCoordinate(at.x);
+    y = FormatCoordinate(at.y);
+    z = FormatCoordinate(at.z);
+  }
+  store.Hooks.ShowPartBoxes(name, x, y, z);
   store.Hooks.RefillPartList();
   return true;
 }
