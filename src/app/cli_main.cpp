@@ -13,6 +13,13 @@ namespace {
 const CliCommand kCommands[] = {
     {"info", "FILE.fce", RunInfo},
     {"resave", "IN.fce OUT.fce", RunResave},
+    {"export", "IN.fce PART OUT.obj|OUT.dxf", RunExport},
+    {"import", "IN.fce PARTFILE.obj|PARTFILE.dxf OUT.fce [--at INDEX]", RunImport},
+    {"render",
+     "IN.fce OUT.png [--size WxH] [--view 0..6] [--flags HEX] [--mode 0..4] [--azimuth Q] "
+     "[--elevation Q] [--distance D] [--light-azimuth Q] [--light-elevation Q] "
+     "[--texture FILE]",
+     RunRender},
 };
 
 int UsageAll() {
