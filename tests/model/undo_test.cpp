@@ -396,6 +396,33 @@ TEST_P(UndoChain, EndingTheHistoryForgetsEveryStateAndItsFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, UndoChain, testing::ValuesIn(kUndoModes), ModeName);
 
+// The sample car: a real file with its own smoothing data, in every mode.
+TEST(Undo, SampleCarRoundTripsInEveryMode) {
+  RecordingMessages quiet;
+  std::vector<std::uint8_t> bytes;
+  auto posix = MakePosixFileSystem(quiet);
+  ASSERT_TRUE(ReadWholeFile(*posix, quiet, std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce",
+                            bytes, 64u << 20));
+  for (int mode : kUndoModes) {
+    Rig rig({1});
+    MemoryFile file(quiet, bytes);
+    ASSERT_TRUE(LoadModel(rig.model, rig.light, quiet, file, false));
+    ASSERT_GE(rig.model.Header.VertexCount, 260u);
+    rig.Enter(mode);
+    const std::string first = Fingerprint(mode, rig.model);
+    rig.EditAndSnapshot(mode, 1);
+    rig.EditAndSnapshot(mode, 2);
+    const std::string last = Fingerprint(mode, rig.model);
+    ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+    ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+    EXPECT_EQ(Fingerprint(mode, rig.model), first) << "mode " << mode;
+    ASSERT_EQ(RedoStep(rig.store, rig.target), 1);
+    ASSERT_EQ(RedoStep(rig.store, rig.target), 1);
+    EXPECT_EQ(Fingerprint(mode, rig.model), last) << "mode " << mode;
+    EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown.front();
+  }
+}
+
 // [SECTION] Camera/Light and the record areas ------------------------------------------------
 
 TEST(Undo, CameraLightSnapshotChangesNothing) {
