@@ -1,0 +1,291 @@
+// Other programs as witnesses: assimp and ezdxf read what we write, and we read what they
+// write. Also the command-line export and import on the sample car.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "fixture.h"
+
+namespace vornelle {
+namespace {
+
+using namespace vornelle::testing;
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+Output RunShell(const std::string& command) {
+  Output out;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+  const int status = pclose(pipe);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string TempFolder() {
+  std::string pattern = ::testing::TempDir() + "vornelle-exchange-XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  EXPECT_NE(made, nullptr);
+  return pattern + "/";
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HaveAssimp() { return access("/usr/bin/assimp", X_OK) == 0; }
+bool HaveEzdxf() { return RunShell("/usr/bin/python3 -c 'import ezdxf'").status == 0; }
+
+// A bent grid of 3 x 3 vertices, 8 triangles; the texture coordinates follow the vertex, so
+// the corners that share a position also share U and V.
+PartSpec GridPart() {
+  PartSpec p;
+  p.name = "grid";
+  p.position = {0.5f, -0.25f, 1.0f};
+  auto uv = [](int i) { return std::array<float, 2>{0.25f * (i % 3), 0.5f * (i / 3)}; };
+  for (int i = 0; i < 9; ++i) {
+    const float x = 0.5f * (i % 3), z = -0.75f * (i / 3);
+    p.vertices.push_back({x, (i % 3 == 1) ? 0.25f : 0.0f, z});
+  }
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      const int a = 3 * r + c, b = a + 1, d = a + 3, e = a + 4;
+      for (std::array<int, 3> t : {std::array<int, 3>{a, b, e}, std::array<int, 3>{a, e, d}}) {
+        FaceSpec f;
+        f.corners = t;
+        for (int k = 0; k < 3; ++k) {
+          f.u[k] = uv(t[k])[0];
+          f.v[k] = uv(t[k])[1];
+        }
+        p.faces.push_back(f);
+      }
+    }
+  }
+  return p;
+}
+
+long Stat(const std::string& text, const char* name) {
+  std::smatch m;
+  const std::regex pattern(std::string(name) + ":\\s+([0-9]+)");
+  return std::regex_search(text, m, pattern) ? std::stol(m[1]) : -1;
+}
+
+TEST(Interop, AssimpReadsOurObj) {
+  if (!HaveAssimp()) GTEST_SKIP() << "assimp-utils is not installed";
+  const CarModel model = MakeModel({WheelPart(), GridPart()});
+  const std::string folder = TempFolder();
+  WriteFile(folder + "grid.obj", WritePart(model, 1, PartFormat::Obj, "/x/car00.tga"));
+  const Output info = RunShell("/usr/bin/assimp info " + Quoted(folder + "grid.obj"));
+  ASSERT_EQ(info.status, 0) << info.text;
+  EXPECT_EQ(Stat(info.text, "Faces"), 8);
+  EXPECT_EQ(Stat(info.text, "Vertices"), 9);
+  EXPECT_NE(info.text.find("Minimum point      (0.000000 0.000000 -1.500000)"), std::string::npos)
+      << info.text;
+  EXPECT_NE(info.text.find("Maximum point      (1.000000 0.250000 0.000000)"), std::string::npos);
+}
+
+TEST(Interop, WeReadAssimpsObj) {
+  if (!HaveAssimp()) GTEST_SKIP() << "assimp-utils is not installed";
+  const CarModel model = MakeModel({GridPart()});
+  const std::string folder = TempFolder();
+  WriteFile(folder + "ours.obj", WritePart(model, 0, PartFormat::Obj));
+  const Output exported = RunShell("/usr/bin/assimp export " + Quoted(folder + "ours.obj") + " " +
+                                   Quoted(folder + "theirs.obj"));
+  ASSERT_EQ(exported.status, 0) << exported.text;
+  const std::vector<std::uint8_t> theirs = ReadFile(folder + "theirs.obj");
+  const std::string text = Text(theirs);
+  ASSERT_NE(text.find("\nvn "), std::string::npos);  // their style: normals and v/vt/vn corners
+  PartFileContent content;
+  std::string error;
+  ASSERT_TRUE(ParseObjPart(theirs.data(), theirs.size(), content, error)) << error;
+  ASSERT_EQ(content.triangles.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const Triangle& t = content.triangles[i];
+      ExpectSameVector(content.vertices[t.Corners[c]], CornerPosition(model, 0, i, c), 1e-5f);
+      EXPECT_NEAR(t.U[c], model.Triangles[i].U[c], 1e-5f);
+      EXPECT_NEAR(t.V[c], model.Triangles[i].V[c], 1e-5f);
+    }
+  }
+}
+
+TEST(Interop, EzdxfReadsOurDxf) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const CarModel model = MakeModel({GridPart()});
+  const std::string folder = TempFolder();
+  WriteFile(folder + "grid.dxf", WritePart(model, 0, PartFormat::Dxf));
+  const Output listed = RunShell(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "for f in doc.modelspace():\n"
+      "  print(f.dxftype(), ' '.join('%.4f %.4f %.4f' % tuple(f.dxf.get('vtx%d' % i)) "
+      "for i in range(4)))\" " +
+      Quoted(folder + "grid.dxf"));
+  ASSERT_EQ(listed.status, 0) << listed.text;
+  std::istringstream lines(listed.text);
+  std::string type;
+  int faces = 0;
+  while (lines >> type) {
+    ASSERT_EQ(type, "3DFACE");
+    ASSERT_LT(faces, 8);
+    float p[12];
+    for (float& value : p) lines >> value;
+    for (int c = 0; c < 4; ++c) {
+      const Vector3 v = CornerPosition(model, 0, faces, c == 3 ? 0 : c);
+      ExpectSameVector({p[3 * c], p[3 * c + 1], p[3 * c + 2]}, {v.x, -v.z, v.y}, 1e-4f);
+    }
+    ++faces;
+  }
+  EXPECT_EQ(faces, 8);
+}
+
+TEST(Interop, WeReadEzdxfsDxf) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string folder = TempFolder();
+  // Their style: a full header with extents, tables, handles, layers, subclass markers, a
+  // LINE among the faces and a four-cornered face.
+  const Output made = RunShell(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "doc = ezdxf.new('R2010')\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_line((50, 60, 70), (80, 90, 100))\n"
+      "msp.add_3dface([(1, 2, 3), (4, 5, 6), (7, 8, 9)], dxfattribs={'layer': 'Body'})\n"
+      "msp.add_line((-5, -6, -7), (8, 9, 10))\n"
+      "msp.add_3dface([(0, 0, 0), (1, 0, 0), (1, 1, 0.5), (0, 1, 0.5)])\n"
+      "doc.header['\\$EXTMIN'] = (-100, -100, -100)\n"
+      "doc.saveas(sys.argv[1])\" " +
+      Quoted(folder + "theirs.dxf"));
+  ASSERT_EQ(made.status, 0) << made.text;
+  const std::vector<std::uint8_t> theirs = ReadFile(folder + "theirs.dxf");
+  PartFileContent content;
+  std::string error;
+  ASSERT_TRUE(ParseDxfPart(theirs.data(), theirs.size(), content, error)) << error;
+  ASSERT_EQ(content.triangles.size(), 2u);
+  const Vector3 expected[6] = {{1, 3, -2}, {4, 6, -5}, {7, 9, -8},
+                               {0, 0, 0},  {1, 0, 0},  {1, 0.5f, -1}};
+  for (int f = 0; f < 2; ++f) {
+    for (int c = 0; c < 3; ++c) {
+      ExpectSameVector(content.vertices[content.triangles[f].Corners[c]], expected[3 * f + c]);
+    }
+  }
+}
+
+// [SECTION] Command line on the sample car
+
+std::string Cli() { return VORNELLE_CLI; }
+std::string Sample() { return std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce"; }
+
+TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
+  const std::string folder = TempFolder();
+  const Output obj =
+      RunShell(Cli() + " export " + Quoted(Sample()) + " 0 " + Quoted(folder + "body.obj"));
+  ASSERT_EQ(obj.status, 0) << obj.text;
+  const Output dxf =
+      RunShell(Cli() + " export " + Quoted(Sample()) + " :HB " + Quoted(folder + "body.dxf"));
+  ASSERT_EQ(dxf.status, 0) << dxf.text;
+  // What the command line wrote is what the editor's writers write for that part.
+  const Output info = RunShell(Cli() + " info " + Quoted(Sample()));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info.text, m,
+                                std::regex("\"name\": \":HB\"[^\\n]*\"triangles\": ([0-9]+)")));
+  const long triangles = std::stol(m[1]);
+  const std::string objText = Text(ReadFile(folder + "body.obj"));
+  EXPECT_EQ(
+      objText.rfind("# Wavefront OBJ-Export generated by Vornelle\r\n# Partname = :HB\r\n", 0), 0u);
+  EXPECT_NE(objText.find("\r\nusemtl demo00.tga\r\n"), std::string::npos);
+
+  if (HaveAssimp()) {
+    const Output a = RunShell("/usr/bin/assimp info " + Quoted(folder + "body.obj"));
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(Stat(a.text, "Faces"), triangles);
+  }
+  if (HaveEzdxf()) {
+    const Output e = RunShell(
+        "/usr/bin/python3 -c \"import sys, ezdxf\n"
+        "print(len(ezdxf.readfile(sys.argv[1]).modelspace().query('3DFACE')))\" " +
+        Quoted(folder + "body.dxf"));
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(std::stol("0" + e.text), triangles);
+  }
+
+  for (const char* file : {"body.obj", "body.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::string out = folder + "with-" + file + ".fce";
+    const Output imported = RunShell(Cli() + " import " + Quoted(Sample()) + " " +
+                                     Quoted(folder + file) + " " + Quoted(out) + " --at 2");
+    ASSERT_EQ(imported.status, 0) << imported.text;
+    const Output after = RunShell(Cli() + " info " + Quoted(out));
+    ASSERT_EQ(after.status, 0);
+    // The new part sits at index 2, named as the exported one, with all its triangles.
+    std::vector<std::string> names;
+    std::vector<long> counts;
+    const std::regex part("\\{\"name\": \"([^\"]*)\"[^\\n]*\"triangles\": ([0-9]+)");
+    for (std::sregex_iterator it(after.text.begin(), after.text.end(), part), end; it != end;
+         ++it) {
+      names.push_back((*it)[1]);
+      counts.push_back(std::stol((*it)[2]));
+    }
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[2], ":HB");
+    EXPECT_EQ(counts[2], triangles);
+    const Output before = RunShell(Cli() + " info " + Quoted(Sample()));
+    EXPECT_EQ(std::count(after.text.begin(), after.text.end(), '{'),
+              std::count(before.text.begin(), before.text.end(), '{') + 1);
+  }
+}
+
+TEST(CommandLine, BadArgumentsAndRefusedFiles) {
+  const std::string folder = TempFolder();
+  WriteFile(folder + "empty.obj", Bytes("# nothing\r\nv 1 2 3\r\n"));
+  struct Case {
+    std::string arguments;
+    int status;
+  } cases[] = {
+      {"export " + Quoted(Sample()) + " 99 " + Quoted(folder + "x.obj"), 1},
+      {"export " + Quoted(Sample()) + " nosuchpart " + Quoted(folder + "x.obj"), 1},
+      {"export " + Quoted(Sample()) + " 0 " + Quoted(folder + "x.stl"), 2},
+      {"export " + Quoted(Sample()) + " 0", 2},
+      {"import " + Quoted(Sample()) + " " + Quoted(folder + "empty.obj") + " " +
+           Quoted(folder + "out.fce"),
+       1},
+      {"import " + Quoted(Sample()) + " " + Quoted(folder + "missing.dxf") + " " +
+           Quoted(folder + "out.fce"),
+       1},
+      {"import " + Quoted(Sample()) + " " + Quoted(folder + "empty.obj") + " " +
+           Quoted(folder + "out.fce") + " --at 99",
+       1},
+      {"import " + Quoted(Sample()) + " " + Quoted(folder + "empty.obj") + " " +
+           Quoted(folder + "out.fce") + " --at x",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(RunShell(Cli() + " " + c.arguments).status, c.status);
+  }
+  EXPECT_NE(access((folder + "out.fce").c_str(), F_OK), 0);
+  EXPECT_NE(access((folder + "x.obj").c_str(), F_OK), 0);
+}
+
+}  // namespace
+}  // namespace vornelle
