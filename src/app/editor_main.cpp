@@ -1,27 +1,21 @@
-// The editor: a window with the view area to the right of the edit panel, below the toolbar.
+// The editor: one window on one thread; the window logic lives in src/ui, the window in src/qt.
 #include <QApplication>
-#include <QPainter>
-#include <QWidget>
+#include <QDir>
+#include <QFileInfo>
 
-namespace {
-
-class ViewWindow : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    // The empty view: grey until a model is loaded.
-    painter.fillRect(QRect(192, 48, width() - 192, height() - 48), QColor(0xC0, 0xC0, 0xC0));
-  }
-};
-
-}  // namespace
+#include "qt/editor_app.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  ViewWindow window;
-  window.setWindowTitle("");
-  window.resize(800, 576);
-  window.show();
-  return app.exec();
+  vornelle::EditorOptions options;
+  // An installed copy finds its help pages beside its share folder.
+  const QString installed =
+      QFileInfo(QCoreApplication::applicationDirPath() + "/../share/vornelle/help")
+          .absoluteFilePath();
+  if (QDir(installed).exists()) options.installedHelpDirectory = installed.toStdString();
+  vornelle::EditorApp editor(options);
+  if (!editor.window().created()) return 0;
+  editor.show();
+  app.exec();
+  return 0;
 }

@@ -1,0 +1,86 @@
+// One running editor on Qt.
+#include "qt/editor_app.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "qt/panel_controls.h"
+#include "ui/main_window.h"
+#include "ui/panel_state.h"
+#include "ui/toolbar.h"
+
+namespace vornelle {
+
+EditorApp::EditorApp(const EditorOptions& options) {
+  platform_.messages = options.messages ? options.messages : &qtMessages_;
+  files_ = MakePosixFileSystem(*platform_.messages);
+  platform_.files = files_.get();
+  platform_.dialogs = options.dialogs ? options.dialogs : &qtDialogs_;
+  platform_.pointer = &pointer_;
+  platform_.shell = options.shell ? options.shell : &qtShell_;
+  platform_.controls = &controls_;
+  if (options.screenWidth > 0 && options.screenHeight > 0) {
+    platform_.screen = ScreenSize{options.screenWidth, options.screenHeight};
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    platform_.screen = ScreenSize{screen->size().width(), screen->size().height()};
+  }
+
+  editor_ = std::make_unique<Editor>(platform_);
+  editor_->ProgramDirectory =
+      options.programDirectory.empty() ? files_->CurrentDirectory() : options.programDirectory;
+  editor_->InstalledHelpDirectory = options.installedHelpDirectory;
+
+  window_ = std::make_unique<MainWindow>(*editor_);
+  owner_ = window_.get();
+  pointer_.setClient(window_->client());
+  controls_.setWindow(window_.get());
+  panelControls_ = MakePanelControls(window_->client(), *editor_);
+  controls_.setPanel(panelControls_.get());
+  if (auto* panel = dynamic_cast<QtPanelControls*>(panelControls_.get())) {
+    MainWindow* window = window_.get();
+    // Besides forwarding, the window starts the idle step when a command began a motion.
+    panel->onCommand = [window](int id, int code, int position) {
+      if (!window->created()) return;
+      if (id == kPanelScrollBar)
+        OnHorizontalScroll(window->editor(), code, position);
+      else
+        OnCommand(window->editor(), id, code, true);
+      window->afterEvent();
+    };
+    // The window's buttons keep their state bytes in the editor.
+    panel->onSetButtonState = [window](int id, int state) {
+      SetButtonState(window->editor(), id, state);
+    };
+    panel->onButtonState = [window](int id) { return ButtonState(window->editor(), id); };
+  }
+  if (const QPalette palette = window_->palette(); true) {
+    const QColor c = palette.color(QPalette::Highlight);
+    editor_->HighlightColor = (static_cast<std::uint32_t>(c.red()) << 16) |
+                              (static_cast<std::uint32_t>(c.green()) << 8) | c.blue();
+  }
+
+  // The start-up size: 800 x 576 on screens at least 800 wide, else 640 x 448, centred a
+  // little above the middle.
+  const int sw = platform_.screen.width, sh = platform_.screen.height;
+  const int w = sw >= 800 ? 800 : 640, h = sw >= 800 ? 576 : 448;
+  window_->resize(w, h);
+  window_->move((sw - w) / 2, (sh - h - 24) / 2);
+  window_->create();
+}
+
+EditorApp::~EditorApp() {
+  // The window goes first (it refers to the editor), then the panels' controls.
+  window_.reset();
+  owner_ = nullptr;
+  controls_.setPanel(nullptr);
+  panelControls_.reset();
+}
+
+void EditorApp::show() {
+  if (platform_.screen.width <= 800)
+    window_->showMaximized();
+  else
+    window_->show();
+}
+
+}  // namespace vornelle

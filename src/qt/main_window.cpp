@@ -1,0 +1,401 @@
+// The main window on Qt Widgets.
+//
+// [SECTION] Buttons
+// [SECTION] Client area
+// [SECTION] Main window
+// [SECTION] Accelerators
+// [SECTION] Window host
+#include "qt/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "qt/platform_qt.h"
+#include "qt/resource_data.h"
+#include "ui/main_window.h"
+#include "ui/menu.h"
+
+namespace vornelle {
+
+namespace {
+
+int g_modalDepth = 0;  // open modal boxes of this thread
+
+constexpr QRgb kFaceGrey = 0xFFC0C0C0;
+
+int MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  int keys = 0;
+  if (modifiers & Qt::ShiftModifier) keys |= kKeyShift;
+  if (modifiers & Qt::ControlModifier) keys |= kKeyCtrl;
+  if (buttons & Qt::LeftButton) keys |= kKeyLeft;
+  if (buttons & (Qt::RightButton | Qt::MiddleButton)) keys |= kKeyRight;
+  return keys;
+}
+
+int ButtonOf(Qt::MouseButton button) { return button == Qt::LeftButton ? 1 : 2; }
+
+// The picture of button id as 32 x 32 words 0x00RRGGBB (grey when it is missing).
+std::array<std::uint32_t, 32 * 32> LoadButtonPicture(int id) {
+  std::array<std::uint32_t, 32 * 32> pixels;
+  pixels.fill(0x00C0C0C0);
+  const std::string name = "button_" + std::to_string(id) + ".png";
+  if (const EmbeddedResource* r = FindEmbeddedResource(name.c_str())) {
+    QImage image;
+    if (image.loadFromData(r->data, static_cast<int>(r->size), "PNG")) {
+      image = image.convertToFormat(QImage::Format_RGB32);
+      for (int y = 0; y < 32 && y < image.height(); ++y)
+        for (int x = 0; x < 32 && x < image.width(); ++x)
+          pixels[y * 32 + x] = image.pixel(x, y) & 0x00FFFFFF;
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+// [SECTION] Buttons --------------------------------------------------------------------------
+
+ButtonWidget::ButtonWidget(MainWindow& window, int id, QWidget* parent)
+    : QWidget(parent), window_(window), id_(id) {
+  setFixedSize(32, 32);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  setObjectName(QString("button_%1").arg(id));
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+  const auto state = static_cast<std::uint8_t>(ButtonState(window_.editor(), id_));
+  ButtonLook look = ChooseButtonLook(id_, state, held_, held_);
+  // A released mode or toggle button shows its state until its command sets the new one.
+  if (look == ButtonLook::None) look = ChooseButtonLook(id_, state, false, false);
+  const std::uint32_t* pixels = ComposeButton(window_.strip(), id_, look);
+  const QImage image(reinterpret_cast<const uchar*>(pixels), 32, 32, 32 * 4, QImage::Format_RGB32);
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
+}
+
+void ButtonWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  held_ = true;
+  repaint();
+}
+
+void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !held_) return;
+  held_ = false;
+  repaint();
+  if (rect().contains(event->position().toPoint())) window_.sendButtonCommand(id_);
+}
+
+// [SECTION] Client area ----------------------------------------------------------------------
+
+ClientArea::ClientArea(MainWindow& window) : QWidget(&window), window_(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setObjectName("client");
+}
+
+void ClientArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const ViewBuffers& buffers = window_.editor().view.Buffers;
+  const ViewRect& view = buffers.Rect;
+  const QRect viewRect(kViewLeft, kViewTop, std::max(0, view.Width), std::max(0, view.Height));
+  const QRegion background = QRegion(event->rect()) - QRegion(viewRect);
+  for (const QRect& r : background) painter.fillRect(r, QColor::fromRgb(kFaceGrey));
+  if (ViewHasPixels(buffers) && event->rect().intersects(viewRect)) {
+    // The frame buffer's rows are the screen width apart; the view starts at its origin.
+    const QImage image(reinterpret_cast<const uchar*>(buffers.Frame.Pixels.data()), view.Width,
+                       view.Height, buffers.ScreenWidth * 4, QImage::Format_RGB32);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(kViewLeft, kViewTop, image);
+  }
+}
+
+void ClientArea::resizeEvent(QResizeEvent*) {
+  if (!window_.created()) return;
+  OnSize(window_.editor(), width(), height());
+  window_.afterEvent();
+}
+
+void ClientArea::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  OnMouseDown(window_.editor(), ButtonOf(event->button()),
+              MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
+  window_.afterEvent();
+}
+
+void ClientArea::mouseMoveEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  auto* pointer = static_cast<QtPointer*>(window_.editor().platform.pointer);
+  if (pointer && pointer->confined()) p = pointer->confine(p);
+  OnMouseMove(window_.editor(), MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
+  window_.afterEvent();
+}
+
+void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+  QPoint p = event->position().toPoint();
+  auto* pointer = static_cast<QtPointer*>(window_.editor().platform.pointer);
+  if (pointer && pointer->confined()) p = pointer->confine(p);
+  OnMouseUp(window_.editor(), ButtonOf(event->button()),
+            MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
+  window_.afterEvent();
+}
+
+// [SECTION] Main window ----------------------------------------------------------------------
+
+MainWindow::MainWindow(Editor& editor) : editor_(editor) {
+  setObjectName("Vornelle");
+  setWindowTitle("");
+  if (const EmbeddedResource* r = FindEmbeddedResource("view3d_icon_64.png")) {
+    QPixmap icon;
+    icon.loadFromData(r->data, static_cast<int>(r->size), "PNG");
+    setWindowIcon(QIcon(icon));
+  }
+  client_ = new ClientArea(*this);
+  setCentralWidget(client_);
+  buildMenu();
+  for (int id = kButtonFirst; id <= kButtonLast; ++id) {
+    if (!IsButtonId(id)) continue;
+    auto* button = new ButtonWidget(*this, id, client_);
+    button->hide();
+    buttons_[id] = button;
+    const auto picture = LoadButtonPicture(id);
+    SetButtonPicture(strip_, id, picture.data());
+  }
+  idle_.setInterval(0);  // fires whenever no event is waiting
+  connect(&idle_, &QTimer::timeout, this, [this] { idleStep(); });
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(this);
+  editor_.host = nullptr;
+}
+
+bool MainWindow::create() {
+  // The client size before the window is shown: the start-up size minus the menu bar.
+  const QSize size = client_->size();
+  created_ = CreateMainWindow(editor_, *this, size.width(), size.height());
+  if (created_) OnSize(editor_, client_->width(), client_->height());
+  return created_;
+}
+
+ButtonWidget* MainWindow::button(int id) {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::menuAction(int id) {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::buildMenu() {
+  for (const MenuPopup& popup : MainMenu()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    for (const MenuEntry& entry : popup.entries) {
+      if (entry.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QString text = QString::fromLatin1(entry.text);
+      if (entry.shortcut[0] != '\0') text += '\t' + QString::fromLatin1(entry.shortcut);
+      QAction* action = menu->addAction(text);
+      action->setEnabled(!entry.grayed);
+      action->setCheckable(entry.id >= 1008 && entry.id <= 1020);
+      action->setData(entry.id);
+      const int id = entry.id;
+      connect(action, &QAction::triggered, this, [this, id] { sendMenuCommand(id); });
+      actions_[id] = action;
+    }
+  }
+}
+
+void MainWindow::sendMenuCommand(int id) {
+  if (!created_) return;
+  OnCommand(editor_, id, 0, false);
+  // A checkable item flips itself when clicked; the editor's state is the truth.
+  if (QAction* action = menuAction(id)) action->setChecked(MenuChecked(editor_, id));
+  afterEvent();
+}
+
+void MainWindow::sendButtonCommand(int id) {
+  if (!created_) return;
+  OnCommand(editor_, id, 0, true);
+  afterEvent();
+}
+
+void MainWindow::EnterModal() { ++g_modalDepth; }
+void MainWindow::LeaveModal() { --g_modalDepth; }
+
+void MainWindow::afterEvent() {
+  if (quitting_) {
+    idle_.stop();
+    return;
+  }
+  if (AnimationRunning(editor_)) {
+    if (!idle_.isActive()) idle_.start();
+  } else if (idle_.isActive()) {
+    idle_.stop();
+  }
+}
+
+void MainWindow::idleStep() {
+  if (g_modalDepth > 0) return;  // a modal box is open: the animation pauses
+  if (!IdleStep(editor_)) idle_.stop();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (quitting_ || !created_) {
+    event->accept();
+    return;
+  }
+  // The window stays until the logic agrees to end the program.
+  event->ignore();
+  OnClose(editor_);
+  afterEvent();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  followScreen();
+}
+
+void MainWindow::followScreen() {
+  if (!created_) return;
+  const QScreen* screen = this->screen();
+  if (!screen) return;
+  const QSize size = screen->size();
+  OnScreenChanged(editor_, size.width(), size.height());
+}
+
+// [SECTION] Accelerators ---------------------------------------------------------------------
+
+namespace {
+
+bool KeyMatches(const Accelerator& a, const QKeyEvent& key) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  if (a.character) {
+    // The typed control character: Ctrl with the letter (Shift makes the same character).
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::AltModifier)) return false;
+    return key.key() == Qt::Key_A + (a.letter - 'A');
+  }
+  if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) return false;
+  switch (a.key) {
+    case AccelKey::F1:
+      return key.key() == Qt::Key_F1;
+    case AccelKey::F5:
+      return key.key() == Qt::Key_F5;
+    case AccelKey::F6:
+      return key.key() == Qt::Key_F6;
+    case AccelKey::F7:
+      return key.key() == Qt::Key_F7;
+    case AccelKey::F8:
+      return key.key() == Qt::Key_F8;
+    case AccelKey::F9:
+      return key.key() == Qt::Key_F9;
+    case AccelKey::Right:
+      return key.key() == Qt::Key_Right;
+    case AccelKey::Left:
+      return key.key() == Qt::Key_Left;
+    case AccelKey::Down:
+      return key.key() == Qt::Key_Down;
+    case AccelKey::Up:
+      return key.key() == Qt::Key_Up;
+    case AccelKey::PageUp:
+      return key.key() == Qt::Key_PageUp;
+    case AccelKey::PageDown:
+      return key.key() == Qt::Key_PageDown;
+    case AccelKey::End:
+      return key.key() == Qt::Key_End;
+    case AccelKey::Tab:
+      return key.key() == Qt::Key_Tab;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Every key typed in this window or its children meets the accelerator table first, as
+  // the message loop translates accelerators before a control sees the key.
+  if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+      created_ && g_modalDepth == 0) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == this) {
+      const auto& key = static_cast<const QKeyEvent&>(*event);
+      for (const Accelerator& a : Accelerators()) {
+        if (!KeyMatches(a, key)) continue;
+        if (event->type() == QEvent::ShortcutOverride) {
+          event->accept();  // the key is ours: no widget shortcut takes it
+          return true;
+        }
+        // A grayed item's accelerator sends nothing; 1100 and 1110..1116 always arrive.
+        if (!IsAcceleratorOnly(a.command) && MenuGrayed(editor_, a.command)) return true;
+        sendMenuCommand(a.command);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// [SECTION] Window host ----------------------------------------------------------------------
+
+void MainWindow::SetTitle(const std::string& title) {
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::InvalidateView() {
+  const ViewRect& view = editor_.view.Buffers.Rect;
+  if (view.Width > 0 && view.Height > 0)
+    client_->update(QRect(kViewLeft, kViewTop, view.Width, view.Height));
+}
+
+void MainWindow::PresentViewNow() {
+  const ViewRect& view = editor_.view.Buffers.Rect;
+  ++frames_;
+  if (view.Width > 0 && view.Height > 0 && client_->isVisible())
+    client_->repaint(QRect(kViewLeft, kViewTop, view.Width, view.Height));
+}
+
+void MainWindow::InvalidateClient() { client_->update(); }
+
+void MainWindow::InvalidateButton(int id) {
+  if (ButtonWidget* b = button(id)) b->update();
+}
+
+void MainWindow::PlaceButton(int id, const Rect& place, bool shown) {
+  ButtonWidget* b = button(id);
+  if (!b) return;
+  b->move(place.left, place.top);
+  b->setVisible(shown);
+  b->update();
+}
+
+void MainWindow::MenuItemChanged(int id) {
+  QAction* action = menuAction(id);
+  if (!action) return;
+  action->setEnabled(!MenuGrayed(editor_, id));
+  if (action->isCheckable()) action->setChecked(MenuChecked(editor_, id));
+}
+
+void MainWindow::PostQuit(int code) {
+  quitting_ = true;
+  idle_.stop();
+  if (quitHandler_) {
+    quitHandler_(code);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      qApp, [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+}  // namespace vornelle

@@ -1,0 +1,128 @@
+// The real main window on Qt Widgets: the menu with its shortcut texts, the accelerators, the
+// 63 owner-drawn buttons, the client area that shows the view at (192, 48) straight from the
+// frame buffer, and the idle step of the animations. Events are forwarded to the window
+// logic (ui/main_window.h); nothing here decides what a command does.
+//
+// Client coordinates of the logic are those of the central widget (client()).
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "ui/editor.h"
+#include "ui/toolbar.h"
+#include "ui/window_host.h"
+
+class QAction;
+
+namespace vornelle {
+
+class MainWindow;
+
+// One of the 32 x 32 owner-drawn buttons; it draws itself with ComposeButton from the
+// editor's state byte and sends its id as a command when clicked.
+class ButtonWidget : public QWidget {
+  Q_OBJECT
+ public:
+  ButtonWidget(MainWindow& window, int id, QWidget* parent);
+  int id() const { return id_; }
+  bool held() const { return held_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  MainWindow& window_;
+  int id_;
+  bool held_ = false;
+};
+
+// The client area: background, the view image and the mouse messages of the view.
+class ClientArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ClientArea(MainWindow& window);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  MainWindow& window_;
+};
+
+class MainWindow : public QMainWindow, public WindowHost {
+  Q_OBJECT
+ public:
+  // Makes the widgets (client area, buttons, menu); create() then runs the creation steps,
+  // once the editor's platform is complete (the panels' controls need client() first).
+  explicit MainWindow(Editor& editor);
+  bool create();
+  ~MainWindow() override;
+
+  Editor& editor() { return editor_; }
+  QWidget* client() { return client_; }
+  ButtonWidget* button(int id);  // nullptr for ids that are no button
+  QAction* menuAction(int id);   // nullptr for ids that are no menu item
+  ToolbarStrip& strip() { return strip_; }
+  bool created() const { return created_; }
+
+  // Sends a command as a menu item or accelerator does (grayed items send nothing).
+  void sendMenuCommand(int id);
+  // Sends the click of button id.
+  void sendButtonCommand(int id);
+  // After every forwarded event: starts or stops the idle step as AnimationFlags says.
+  void afterEvent();
+  // While a modal box is open the idle step pauses.
+  static void EnterModal();
+  static void LeaveModal();
+
+  // WindowHost.
+  void SetTitle(const std::string& title) override;
+  void InvalidateView() override;
+  void PresentViewNow() override;
+  void InvalidateClient() override;
+  void InvalidateButton(int id) override;
+  void PlaceButton(int id, const Rect& client, bool shown) override;
+  void MenuItemChanged(int id) override;
+  void PostQuit(int code) override;
+
+  // What PostQuit does; by default the application's event loop ends with the code.
+  void setQuitHandler(std::function<void(int)> handler) { quitHandler_ = std::move(handler); }
+  bool quitting() const { return quitting_; }
+
+  // Frames presented since the start (the idle step and PresentView), for measurements.
+  long framesPresented() const { return frames_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void buildMenu();
+  void idleStep();
+  void followScreen();
+
+  Editor& editor_;
+  ClientArea* client_ = nullptr;
+  std::map<int, ButtonWidget*> buttons_;
+  std::map<int, QAction*> actions_;
+  QTimer idle_;
+  ToolbarStrip strip_;
+  bool created_ = false;
+  bool quitting_ = false;
+  long frames_ = 0;
+  std::function<void(int)> quitHandler_;
+};
+
+}  // namespace vornelle
