@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "editing/colors.h"
+#include "qt/main_window.h"
 #include "qt/panel_header_data.h"
 #include "ui/editor.h"
 #include "ui/main_window.h"
@@ -665,11 +667,13 @@ int QtPanelControls::ButtonState(int id) {
 std::unique_ptr<Controls> MakePanelControls(QWidget* client, Editor& editor) {
   auto controls = std::make_unique<QtPanelControls>(client, editor);
   controls->CreateControls();
-  controls->onCommand = [&editor](int id, int code, int position) {
+  QPointer<MainWindow> window = qobject_cast<MainWindow*>(client ? client->window() : nullptr);
+  controls->onCommand = [&editor, window](int id, int code, int position) {
     if (id == kPanelScrollBar)
       OnHorizontalScroll(editor, code, position);
     else
       OnCommand(editor, id, code, true);
+    if (window) window->afterEvent();  // starts or stops the idle animation step
   };
   return controls;
 }

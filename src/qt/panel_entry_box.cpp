@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "qt/main_window.h"
 #include "qt/panel_controls.h"
 #include "ui/panel_state.h"
 
@@ -73,7 +74,9 @@ std::string RunEntryBox(QWidget* client, int dialogId, const Rect& over, const s
   QPoint topLeft(over.left, over.top);
   if (client) topLeft = client->mapToGlobal(topLeft);
   box.Fit(QRect(topLeft, QSize(over.right - over.left, over.bottom - over.top)));
+  MainWindow::EnterModal();  // the idle animation step waits while the box is open
   box.exec();
+  MainWindow::LeaveModal();
   return box.Text();
 }
 

@@ -1,0 +1,109 @@
+// Each mode shows its own panel at its places and nothing of the others.
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <cstdlib>
+
+#include "gui/panel_fixture.h"
+
+namespace vornelle::paneltest {
+namespace {
+
+struct PanelCase {
+  int mode;
+  const char* title;
+  std::vector<int> shown;   // ids that must be visible
+  std::vector<int> hidden;  // ids of other panels that must not be
+  QRect sample;             // the place of shown[0]
+};
+
+class PanelLook : public PanelGui {
+ protected:
+  // With VORNELLE_PANEL_SHOTS set, the window is saved there as panel_<mode>.png.
+  void Shot(int mode) {
+    const char* folder = std::getenv("VORNELLE_PANEL_SHOTS");
+    if (!folder) return;
+    window().grab().save(QString("%1/panel_%2.png").arg(folder).arg(mode));
+  }
+};
+
+TEST_F(PanelLook, EveryModeShowsItsPanelOnly) {
+  const std::vector<PanelCase> cases = {
+      {0,
+       " Camera",
+       {1239, 1245, 1205, 1206, 1252, kLightTitle, kHeaderLightShare, kPanelScrollBar},
+       {kPartList, kFlagList, kDummyList, kPresetList, 1214},
+       QRect(8, 72, 32, 32)},
+      {1,
+       " Parts",
+       {kPartList, kNameBox, kValueBoxX, kValueBoxZ, 1214, 1220, 1257, 1222},
+       {kLightTitle, kGroupList, kDummyList, 1239, kHeaderLightShare},
+       QRect(8, 72, 140, 272)},
+      {2,
+       " Surfaces",
+       {kFlagList, kGroupList, kAngleLabel, kHeaderAngleScale, kHeaderPolygonEffects, 1207, 1262},
+       {kPartList, kDriverMovementBox, kTestButton, kHeaderLightShare, 1214},
+       QRect(16, 408, 160, 100)},
+      {3,
+       " Dummies",
+       {kDummyList, kLightKindList, kDelayList, kHeaderTypeColor, 1223, 1224, 1216, 1217},
+       {kSpecialNameList, kPartList, kFlagList, kPresetList, 1256},
+       QRect(8, 72, 140, 144)},
+      {4,
+       " Colors",
+       {kPresetList, kHueBar, kColorField, kColorPreview, 1263, 1266, 1216},
+       {kDummyList, kValueBoxX, kLightKindList, kPanelScrollBar, 1223},
+       QRect(8, 72, 140, 132)},
+  };
+  for (const PanelCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    Mode(c.mode);
+    EXPECT_EQ(Text(kPanelTitle), c.title);
+    EXPECT_TRUE(Visible(kPanelTitle));
+    for (int id : c.shown) EXPECT_TRUE(Visible(id)) << id;
+    for (int id : c.hidden) EXPECT_FALSE(Visible(id)) << id;
+    QWidget* first = IsButtonId(c.shown[0]) ? window().button(c.shown[0]) : W(c.shown[0]);
+    EXPECT_EQ(first->geometry(), c.sample);
+    Shot(c.mode);
+  }
+}
+
+TEST_F(PanelLook, HeaderImagesHaveTheirSizesAndText) {
+  const std::vector<std::pair<int, QSize>> sizes = {
+      {1300, {160, 16}}, {1301, {160, 16}}, {1302, {120, 16}}, {1303, {60, 16}}, {1304, {130, 16}},
+      {1305, {160, 16}}, {1306, {96, 16}},  {1307, {160, 12}}, {1308, {160, 12}}};
+  for (auto [id, size] : sizes) {
+    auto* label = dynamic_cast<QLabel*>(W(id));
+    ASSERT_NE(label, nullptr) << id;
+    const QImage image = label->pixmap().toImage();
+    EXPECT_EQ(image.size(), size) << id;
+    // Something is drawn on the panel grey: a label or a scale, never an empty picture.
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != 0xC0C0C0;
+    EXPECT_GT(ink, 20) << id;
+  }
+}
+
+TEST_F(PanelLook, TheDriverPartShowsTheDriverBoxUnderAShorterFlagList) {
+  // Part 5 of the sample is ":OD".
+  Mode(1);
+  ClickItem(kPartList, 5);
+  ASSERT_EQ(model().CurrentPart, 5);
+  Mode(2);
+  EXPECT_TRUE(Visible(kDriverMovementBox));
+  EXPECT_TRUE(Visible(kTestButton));
+  EXPECT_EQ(W(kFlagList)->height(), 84);
+  EXPECT_EQ(W(kDriverMovementBox)->geometry(), QRect(16, 496, 128, 16));
+  Shot(20);
+  Mode(1);
+  EXPECT_FALSE(Visible(kDriverMovementBox));
+  EXPECT_FALSE(Visible(kTestButton));
+  ClickItem(kPartList, 0);
+  Mode(2);
+  EXPECT_FALSE(Visible(kDriverMovementBox));
+  EXPECT_EQ(W(kFlagList)->height(), 100);
+}
+
+}  // namespace
+}  // namespace vornelle::paneltest
