@@ -10,6 +10,7 @@
 #include "model/undo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,7 @@ void FreeArea(UndoStore& store) {
   Release(store.RecordArea);
   Release(store.PartsSmoothing);
   Release(store.HeaderColors);
+  Release(store.Scratch);
   store.AreaReady = false;
 }
 
@@ -298,37 +300,75 @@ bool GeometryConsistent(const CarModel& model) {
          model.Normals.size() == 3 * nt;
 }
 
+// The scratch bytes for nt triangles; false when memory ran out.
+bool SizeScratch(UndoStore& store, std::size_t nt) {
+  try {
+    store.Scratch.resize(kSurfacesUndoBytesPerTriangle * nt);
+  } catch (const std::bad_alloc&) {
+    Release(store.Scratch);
+    return false;
+  }
+  return true;
+}
+
+// Arrays of floats and words as little-endian bytes; a plain copy where the machine is
+// little-endian itself.
+void PutVectors(std::uint8_t* out, const Vector3* v, std::size_t n) {
+  static_assert(sizeof(Vector3) == 12);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n) std::memcpy(out, v, 12 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) PutVector(out + 12 * i, v[i]);
+  }
+}
+
+void GetVectors(const std::uint8_t* in, Vector3* v, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n) std::memcpy(v, in, 12 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) v[i] = GetVector(in + 12 * i);
+  }
+}
+
+void PutWords(std::uint8_t* out, const std::int32_t* w, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n) std::memcpy(out, w, 4 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) PutI32(out + 4 * i, w[i]);
+  }
+}
+
+void GetWords(const std::uint8_t* in, std::int32_t* w, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n) std::memcpy(w, in, 4 * n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) w[i] = GetI32(in + 4 * i);
+  }
+}
+
 bool SnapshotSurfaces(UndoStore& store, UndoTarget& target, int slot, bool& redoLost) {
   const CarModel& model = target.model;
   if (!GeometryConsistent(model)) return false;
   const std::size_t nt = model.Header.TriangleCount;
-  std::vector<std::uint8_t> triangles, vertices, damaged, anim;
-  try {
-    triangles.resize(56 * nt);
-    vertices.resize(36 * nt);
-    damaged.resize(36 * nt);
-    anim.resize(12 * nt);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!SizeScratch(store, nt)) return false;
   std::uint8_t* block = store.RecordArea.data();
+  std::uint8_t* triangles = store.Scratch.data();
+  std::uint8_t* vertices = triangles + 56 * nt;
+  std::uint8_t* damaged = vertices + 36 * nt;
+  std::uint8_t* anim = damaged + 36 * nt;
   FillSurfacesBlock(model, block);
-  for (std::size_t t = 0; t < nt; ++t) PutSurfaceTriangle(&triangles[56 * t], model.Triangles[t]);
-  for (std::size_t v = 0; v < 3 * nt; ++v) {
-    PutVector(&vertices[12 * v], model.Vertices[v]);
-    PutVector(&damaged[12 * v], model.DamagedVertices[v]);
-    PutI32(&anim[4 * v], model.VertexAnimFlags[v]);
-  }
+  for (std::size_t t = 0; t < nt; ++t) PutSurfaceTriangle(triangles + 56 * t, model.Triangles[t]);
+  PutVectors(vertices, model.Vertices.data(), 3 * nt);
+  PutVectors(damaged, model.DamagedVertices.data(), 3 * nt);
+  PutWords(anim, model.VertexAnimFlags.data(), 3 * nt);
 
   auto file = CreateSlotFile(store, slot);
   if (!file) return false;
   redoLost = true;
   // Each write shows the system error itself when it falls short.
-  bool written = file->Write(block, kSurfacesUndoBlockSize) &&
-                 file->Write(triangles.data(), triangles.size()) &&
-                 file->Write(vertices.data(), vertices.size()) &&
-                 file->Write(damaged.data(), damaged.size()) &&
-                 file->Write(anim.data(), anim.size());
+  bool written = file->Write(block, kSurfacesUndoBlockSize) && file->Write(triangles, 56 * nt) &&
+                 file->Write(vertices, 36 * nt) && file->Write(damaged, 36 * nt) &&
+                 file->Write(anim, 12 * nt);
   file->Close();
   if (!written) {
     file.reset();
@@ -352,21 +392,16 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
     return false;
 
   std::uint8_t* block = store.RecordArea.data();
-  std::vector<std::uint8_t> triangles, vertices, damaged, anim;
-  try {
-    triangles.resize(56 * nt);
-    vertices.resize(36 * nt);
-    damaged.resize(36 * nt);
-    anim.resize(12 * nt);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!SizeScratch(store, nt)) return false;
+  std::uint8_t* triangles = store.Scratch.data();
+  std::uint8_t* vertices = triangles + 56 * nt;
+  std::uint8_t* damaged = vertices + 36 * nt;
+  std::uint8_t* anim = damaged + 36 * nt;
   // Each read shows the system error itself when the system reports one.
   bool read = file->Read(block, kSurfacesUndoBlockSize) &&
               GetI32(block + kSurfacesBlockMode) == kModeSurfaces &&
-              file->Read(triangles.data(), triangles.size()) &&
-              file->Read(vertices.data(), vertices.size()) &&
-              file->Read(damaged.data(), damaged.size()) && file->Read(anim.data(), anim.size());
+              file->Read(triangles, 56 * nt) && file->Read(vertices, 36 * nt) &&
+              file->Read(damaged, 36 * nt) && file->Read(anim, 12 * nt);
   file->Close();
   if (!read) return false;
 
@@ -386,7 +421,7 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (std::size_t t = 0; t < nt; ++t) GetSurfaceTriangle(&triangles[56 * t], restored[t]);
+  for (std::size_t t = 0; t < nt; ++t) GetSurfaceTriangle(triangles + 56 * t, restored[t]);
   for (int p = 0; p < model.PartCount(); ++p) {
     std::int64_t slots = 3 * static_cast<std::int64_t>(h.PartTriangleCount[p]);
     if (vertexCounts[p] < 0 || vertexCounts[p] > slots) return false;
@@ -407,11 +442,9 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
     }
   }
   model.Triangles = std::move(restored);
-  for (std::size_t v = 0; v < 3 * nt; ++v) {
-    model.Vertices[v] = GetVector(&vertices[12 * v]);
-    model.DamagedVertices[v] = GetVector(&damaged[12 * v]);
-    model.VertexAnimFlags[v] = GetI32(&anim[4 * v]);
-  }
+  GetVectors(vertices, model.Vertices.data(), 3 * nt);
+  GetVectors(damaged, model.DamagedVertices.data(), 3 * nt);
+  GetWords(anim, model.VertexAnimFlags.data(), 3 * nt);
   for (int p = 0; p < model.PartCount(); ++p)
     ComputeVertexNormals(model.Triangles.data() + h.PartFirstTriangle[p],
                          model.Normals.data() + h.PartFirstVertex[p], h.PartTriangleCount[p],

@@ -29,8 +29,6 @@
 // the slot number; the store removes the files and the folder when it is destroyed.
 #pragma once
 
-#include "model/edit_mode.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,13 +36,13 @@
 #include <vector>
 
 #include "model/car_model.h"
+#include "model/edit_mode.h"
 #include "model/light.h"
 #include "platform/platform.h"
 
 namespace vornelle {
 
 // [SECTION] Edit modes and record sizes ------------------------------------------------------
-
 
 constexpr int kUndoSlots = 64;
 
@@ -146,6 +144,9 @@ struct UndoStore {
   std::vector<std::uint8_t> RecordArea;
   std::vector<PartsSmoothingKeep> PartsSmoothing;  // Parts: one per slot
   std::vector<HeaderColorTables> HeaderColors;     // Colors: one per slot
+  // Surfaces: the arrays after the block as bytes, kept between snapshots so that a snapshot
+  // of a large model does not allocate; freed with the record area.
+  std::vector<std::uint8_t> Scratch;
 
   std::string Folder;  // the private folder, "" until the first temporary file is needed
 };
