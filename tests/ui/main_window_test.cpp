@@ -1,0 +1,579 @@
+// The main window's logic on the headless platform: creation, the menu and toolbar states,
+// opening and saving, the view flags, the mode switches, the view keys, the mouse routing,
+// the snapshot after a change, closing, and the button looks.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "model/fce_io.h"
+#include "platform/headless.h"
+#include "recording_window_host.h"
+#include "ui/editor.h"
+#include "ui/menu.h"
+#include "ui/toolbar.h"
+#include "view3d/view.h"
+
+namespace vornelle {
+namespace {
+
+std::vector<std::uint8_t> SampleBytes(const char* name) {
+  std::ifstream in(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hp.platform.screen = ScreenSize{1024, 768};
+    hp.files.current_directory = "/prog";
+    hp.files.directories.insert("/prog");
+    hp.files.directories.insert("/cars");
+    hp.files.files["/cars/demo.fce"] = SampleBytes("demo.fce");
+    hp.files.files["/cars/demo00.tga"] = SampleBytes("demo00.tga");
+    ASSERT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
+    editor = std::make_unique<Editor>(hp.platform);
+    ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
+    OnSize(*editor, 800, 528);
+  }
+
+  // File > Open with the dialog answering `path`.
+  void Open(const std::string& path) {
+    hp.dialogs.file_answers.push_back({true, path, 1});
+    OnCommand(*editor, kCmdOpen, 0, false);
+  }
+
+  int Button(int id) const { return ButtonState(*editor, id); }
+  bool Grayed(int id) const { return MenuGrayed(*editor, id); }
+  bool Checked(int id) const { return MenuChecked(*editor, id); }
+  bool Shown(const std::string& text) const {
+    for (const auto& s : hp.messages.shown)
+      if (s == text) return true;
+    return false;
+  }
+
+  HeadlessPlatform hp;
+  RecordingWindowHost host;
+  std::unique_ptr<Editor> editor;
+};
+
+TEST_F(WindowTest, StartsWithTheResourceMenuAboutImageAndEmptyTitle) {
+  for (const MenuPopup& popup : MainMenu())
+    for (const MenuEntry& entry : popup.entries) {
+      if (entry.id == 0) continue;
+      EXPECT_EQ(Grayed(entry.id), entry.grayed) << entry.id;
+    }
+  EXPECT_FALSE(Grayed(kCmdOpen));
+  EXPECT_FALSE(Grayed(kCmdQuit));
+  EXPECT_FALSE(Grayed(kCmdAbout));
+  EXPECT_TRUE(Grayed(kCmdSave));
+  EXPECT_EQ(editor->WindowTitle, "");
+  EXPECT_TRUE(editor->AboutShown);
+  // The toolbar mirrors the menu; Open and Help are never disabled.
+  for (int id : {1201, 1202, 1203, 1204, 1230, 1234, 1235, 1238})
+    EXPECT_EQ(Button(id), kButtonDisabled) << id;
+  EXPECT_EQ(Button(1200), kButtonNormal);
+  EXPECT_EQ(Button(1225), kButtonNormal);
+  // The view is the client minus the panel and the toolbar; Help sits at view width + 152.
+  EXPECT_EQ(editor->view.Buffers.Rect.Width, 608);
+  EXPECT_EQ(editor->view.Buffers.Rect.Height, 480);
+  EXPECT_EQ(editor->HandleAreaX, 608 + 144);
+  EXPECT_EQ(host.placed[1225].left, 608 + 152);
+  EXPECT_EQ(host.placed[1230].left, 8);
+  EXPECT_EQ(host.placed[1238].left, 524);
+  // The about picture is centred in the grey view: 400 x 300 at (104, 90).
+  const ViewBuffers& b = editor->view.Buffers;
+  EXPECT_EQ(b.Frame.Pixels[b.RowOffsets[5] + 5], kGreyViewColor);
+  EXPECT_NE(b.Frame.Pixels[b.RowOffsets[90 + 150] + 104 + 200], kGreyViewColor);
+}
+
+TEST_F(WindowTest, AClientLargerThanTheScreenGivesAViewOfTheScreen) {
+  OnSize(*editor, 3000, 2000);
+  EXPECT_EQ(editor->view.Buffers.Rect.Width, 1024 - 192);
+  EXPECT_EQ(editor->view.Buffers.Rect.Height, 768 - 48);
+  // A move to a larger screen makes the buffers larger, so the view may grow with it.
+  OnScreenChanged(*editor, 1920, 1080);
+  EXPECT_EQ(editor->view.Buffers.Frame.Width, 1920);
+  EXPECT_EQ(editor->view.Buffers.Rect.Width, 1920 - 192);
+  EXPECT_EQ(editor->view.Buffers.Rect.Height, 1080 - 48);
+}
+
+TEST_F(WindowTest, OpenLoadsTheCarEnablesTheMenusAndNamesTheWindow) {
+  Open("/cars/demo.fce");
+  ASSERT_EQ(hp.dialogs.requests.size(), 1u);
+  const FileDialogRequest& r = hp.dialogs.requests[0];
+  EXPECT_EQ(r.title, "Open NFS4 FCE file:");
+  ASSERT_EQ(r.filters.size(), 1u);
+  EXPECT_EQ(r.filters[0].description, "NFS4 FCE files");
+  EXPECT_EQ(r.filters[0].pattern, "*.fce");
+  EXPECT_EQ(r.default_extension, "fce");
+  EXPECT_TRUE(editor->model.ModelLoaded);
+  EXPECT_TRUE(editor->model.TextureLoaded);
+  EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.fce");
+  EXPECT_EQ(host.title, "Vornelle: demo.fce");
+  EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+  for (int id :
+       {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
+    EXPECT_FALSE(Grayed(id)) << id;
+  EXPECT_TRUE(Grayed(kCmdUndo));
+  EXPECT_TRUE(Grayed(kCmdRedo));
+  // Camera/Light mode; ViewFlags 0xC2: solid, transparent windows.
+  EXPECT_EQ(editor->view.EditMode, 0);
+  EXPECT_TRUE(Checked(1008));
+  EXPECT_TRUE(Checked(1014));
+  EXPECT_FALSE(Checked(1013));
+  EXPECT_TRUE(Checked(1018));
+  EXPECT_FALSE(Checked(1019));
+  EXPECT_EQ(Button(1230), kButtonPushed);
+  EXPECT_EQ(Button(1231), kButtonNormal);
+  EXPECT_EQ(Button(1236), kButtonPushed);
+  EXPECT_EQ(Button(1235), kButtonNormal);
+  EXPECT_EQ(Button(1201), kButtonNormal);
+  EXPECT_EQ(Button(1203), kButtonDisabled);
+  // The first frame shows the car: something in the view's centre is not background.
+  const ViewBuffers& b = editor->view.Buffers;
+  const int cx = b.Rect.Width / 2, cy = b.Rect.Height / 2;
+  EXPECT_NE(b.Frame.Pixels[b.RowOffsets[cy] + cx], kBackgroundColor);
+  EXPECT_GE(host.viewInvalidations, 1);
+  EXPECT_TRUE(hp.messages.shown.empty()) << hp.messages.shown[0];
+}
+
+TEST_F(WindowTest, AModelWithoutTextureAsksForOneAndFallsBackToSolid) {
+  hp.files.files.erase("/cars/demo00.tga");
+  Open("/cars/demo.fce");  // the texture dialog has no answer: cancelled
+  EXPECT_TRUE(Shown("Error: Texture file 'demo00.tga' not found!"));
+  ASSERT_EQ(hp.dialogs.requests.size(), 2u);
+  EXPECT_EQ(hp.dialogs.requests[1].title, "Open TGA texture file:");
+  EXPECT_EQ(hp.dialogs.requests[1].path, "/cars/demo00.tga");
+  EXPECT_EQ(hp.dialogs.requests[1].filters[0].description, "TGA Graphic File");
+  EXPECT_TRUE(editor->model.ModelLoaded);
+  EXPECT_FALSE(editor->model.TextureLoaded);
+  EXPECT_TRUE(Grayed(kCmdTextures));
+  EXPECT_EQ(editor->view.ViewFlags, 0x02u);
+  EXPECT_TRUE(Checked(kCmdHideWindows));
+  EXPECT_EQ(Button(1237), kButtonDisabled);
+  // Textures stays off: the grayed item sends nothing, and even sent it would need a texture.
+  OnCommand(*editor, kCmdTextures, 0, false);
+  OnCommand(*editor, 1237, 0, true);
+  EXPECT_EQ(editor->view.ViewFlags, 0x02u);
+}
+
+TEST_F(WindowTest, TheTextureDialogCanPickAnotherFile) {
+  hp.files.files["/cars/paint.tga"] = hp.files.files["/cars/demo00.tga"];
+  hp.files.files.erase("/cars/demo00.tga");
+  hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
+  hp.dialogs.file_answers.push_back({true, "/cars/paint.tga", 1});
+  OnCommand(*editor, kCmdOpen, 0, false);
+  EXPECT_TRUE(editor->model.TextureLoaded);
+  EXPECT_FALSE(Grayed(kCmdTextures));
+}
+
+TEST_F(WindowTest, AFailedLoadGraysTheMenusAndTitlesTheWindowVornelle) {
+  Open("/cars/demo.fce");
+  hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(100, 0);
+  Open("/cars/broken.fce");
+  EXPECT_FALSE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->WindowTitle, "Vornelle");
+  EXPECT_EQ(editor->LoadedPath, "");
+  for (int id : {1001, 1002, 1008, 1012, 1013, 1016, 1018, 1019, 1020})
+    EXPECT_TRUE(Grayed(id)) << id;
+  EXPECT_EQ(Button(1201), kButtonDisabled);
+  EXPECT_FALSE(hp.messages.shown.empty());
+}
+
+TEST_F(WindowTest, AFileThatCannotBeOpenedLeavesTheLoadedCarAndItsPathAlone) {
+  Open("/cars/demo.fce");
+  Open("/cars/missing.fce");
+  EXPECT_TRUE(Shown("Error: Error:" + std::to_string(ENOENT)));
+  EXPECT_TRUE(editor->model.ModelLoaded);
+  // A later Save must not write the old car over the name that failed.
+  EXPECT_EQ(editor->ModelPath, "/cars/demo.fce");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.fce");
+  EXPECT_FALSE(Grayed(kCmdSave));
+}
+
+TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing) {
+  OnCommand(*editor, kCmdOpen, 0, false);  // no answer queued: cancelled
+  EXPECT_EQ(hp.dialogs.requests.size(), 1u);
+  EXPECT_FALSE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->WindowTitle, "");
+  EXPECT_TRUE(Grayed(kCmdSave));
+}
+
+struct FlagCase {
+  std::uint32_t before;
+  int command;
+  std::uint32_t after;
+};
+
+TEST_F(WindowTest, ViewFlagCommandsKeepOneDrawingModeOn) {
+  Open("/cars/demo.fce");
+  const FlagCase cases[] = {
+      {0x01, kCmdWireframes, 0x02},  // the last mode off turns solid on
+      {0x03, kCmdWireframes, 0x02},  // wireframes off, solid stays
+      {0x02, kCmdWireframes, 0x03},  // wireframes on
+      {0x02, kCmdSolid, 0x01},       // solid off turns wireframes on
+      {0x04, kCmdSolid, 0x02},       // solid on takes textures off
+      {0x04, kCmdTextures, 0x01},    // textures off turns wireframes on
+      {0x03, kCmdTextures, 0x05},    // textures on takes solid off
+      {0xC2, kCmdNormals, 0xCA},     // normals toggle
+      {0xCA, kCmdNormals, 0xC2},      {0x02, kCmdTransparentWindows, 0xC2},  // window display
+      {0xC2, kCmdSolidWindows, 0x42}, {0xC2, kCmdHideWindows, 0x02},
+  };
+  for (const FlagCase& c : cases) {
+    editor->view.ViewFlags = c.before;
+    OnCommand(*editor, c.command, 0, false);
+    EXPECT_EQ(editor->view.ViewFlags, c.after)
+        << std::hex << c.before << " " << std::dec << c.command;
+    for (int i = 0; i < 4; ++i) {
+      const bool on = (c.after >> i) & 1;
+      EXPECT_EQ(Checked(1013 + i), on);
+      EXPECT_EQ(Button(1235 + i), on ? kButtonPushed : kButtonNormal);
+    }
+    const int windowItems = Checked(1018) + Checked(1019) + Checked(1020);
+    EXPECT_EQ(windowItems, 1);
+  }
+  // The toolbar buttons send the same commands.
+  editor->view.ViewFlags = 0x02;
+  OnCommand(*editor, 1235, 0, true);
+  EXPECT_EQ(editor->view.ViewFlags, 0x03u);
+}
+
+TEST_F(WindowTest, GrayedItemsIgnoreTheirButtonsButViewKeysAlwaysArrive) {
+  OnCommand(*editor, 1201, 0, true);  // Save button before a load
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_TRUE(hp.messages.shown.empty());
+  Open("/cars/demo.fce");
+  const int slot = editor->view.ViewSlot;
+  OnCommand(*editor, kCmdNextViewSlot, 0, false);
+  EXPECT_EQ(editor->view.ViewSlot, slot + 1);
+}
+
+TEST_F(WindowTest, TabCyclesTheSevenViewSlots) {
+  Open("/cars/demo.fce");
+  std::vector<int> seen;
+  for (int i = 0; i < 8; ++i) {
+    OnCommand(*editor, kCmdNextViewSlot, 0, false);
+    seen.push_back(editor->view.ViewSlot);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
+  EXPECT_EQ(Button(1240), kButtonPushed);
+  EXPECT_EQ(Button(1239), kButtonNormal);
+}
+
+TEST_F(WindowTest, ViewKeysStartSpinsThatTheIdleStepPlaysAndEndStops) {
+  Open("/cars/demo.fce");
+  EXPECT_FALSE(IdleStep(*editor));
+  OnCommand(*editor, 1110, 0, false);  // Right: azimuth spin in the free camera
+  ASSERT_TRUE(AnimationRunning(*editor));
+  const int before = editor->view.Cam.Azimuth;
+  const int presents = host.presents;
+  EXPECT_TRUE(IdleStep(*editor));
+  EXPECT_TRUE(IdleStep(*editor));
+  EXPECT_NE(editor->view.Cam.Azimuth, before);
+  EXPECT_EQ(host.presents, presents + 2);
+  OnCommand(*editor, 1116, 0, false);  // End
+  EXPECT_FALSE(AnimationRunning(*editor));
+  EXPECT_FALSE(IdleStep(*editor));
+}
+
+TEST_F(WindowTest, StopAnimationReleasesTheOrbitButtons) {
+  Open("/cars/demo.fce");
+  editor->view.AnimationFlags = kOrbitCamera | kOrbitLight;
+  SetButtonState(*editor, 1247, kButtonPushed);
+  SetButtonState(*editor, 1251, kButtonPushed);
+  editor->view.AzimuthStep = 3;
+  StopAnimation(*editor);
+  EXPECT_EQ(editor->view.AnimationFlags, 0u);
+  EXPECT_EQ(Button(1247), kButtonNormal);
+  EXPECT_EQ(Button(1251), kButtonNormal);
+  EXPECT_EQ(editor->view.AzimuthStep, 0);
+}
+
+TEST_F(WindowTest, ColorsWithoutTexturesSaysSoAndSwitchesToTextures) {
+  Open("/cars/demo.fce");
+  editor->view.ViewFlags = 0xC2;
+  OnCommand(*editor, 1012, 0, false);
+  EXPECT_TRUE(Shown("Message: Colors can only be displayed on textures."));
+  EXPECT_EQ(editor->view.EditMode, kModeColors);
+  EXPECT_EQ(editor->view.ViewFlags, 0xC4u);
+  EXPECT_TRUE(Checked(1015));
+  EXPECT_TRUE(Checked(1012));
+  EXPECT_EQ(Button(1234), kButtonPushed);
+  EXPECT_EQ(Button(1230), kButtonNormal);
+  // Entering again with textures on asks nothing.
+  hp.messages.shown.clear();
+  OnCommand(*editor, 1012, 0, false);
+  EXPECT_TRUE(hp.messages.shown.empty());
+}
+
+TEST_F(WindowTest, ColorsWithoutAnyTextureKeepsTheView) {
+  hp.files.files.erase("/cars/demo00.tga");
+  Open("/cars/demo.fce");
+  hp.messages.shown.clear();
+  OnCommand(*editor, 1012, 0, false);
+  EXPECT_TRUE(Shown("Message: Colors can only be displayed on textures."));
+  EXPECT_EQ(editor->view.ViewFlags, 0x02u);
+}
+
+TEST_F(WindowTest, DecliningTheNormalsQuestionKeepsThePreviousMode) {
+  Open("/cars/demo.fce");
+  OnCommand(*editor, 1009, 0, false);  // Parts
+  ASSERT_EQ(editor->view.EditMode, kModeParts);
+  const int undoMode = editor->undo.Mode;
+  hp.messages.question_answers.push_back(false);
+  OnCommand(*editor, 1010, 0, false);  // Surfaces, normals not initialised
+  EXPECT_TRUE(Shown("Question: The normals of the selected part have to be initalized."));
+  EXPECT_EQ(editor->view.EditMode, kModeParts);
+  EXPECT_TRUE(Checked(1009));
+  EXPECT_FALSE(Checked(1010));
+  EXPECT_EQ(Button(1231), kButtonPushed);
+  EXPECT_EQ(Button(1232), kButtonNormal);
+  EXPECT_EQ(editor->undo.Mode, undoMode);
+  EXPECT_FALSE(editor->model.PartFlags[editor->model.CurrentPart] & kPartNormalsInitialised);
+  // OK initialises the normals and enters Surfaces.
+  hp.messages.question_answers.push_back(true);
+  OnCommand(*editor, 1010, 0, false);
+  EXPECT_EQ(editor->view.EditMode, kModeSurfaces);
+  EXPECT_TRUE(editor->model.PartFlags[editor->model.CurrentPart] & kPartNormalsInitialised);
+  EXPECT_EQ(editor->undo.Mode, kModeSurfaces);
+}
+
+TEST_F(WindowTest, EveryModeCanBeEnteredByMenuAndButton) {
+  Open("/cars/demo.fce");
+  hp.messages.question_answers.push_back(true);
+  for (int mode : {1, 2, 3, 4, 0}) {
+    OnCommand(*editor, 1230 + mode, 0, true);
+    EXPECT_EQ(editor->view.EditMode, mode);
+    for (int m = 0; m < 5; ++m) {
+      EXPECT_EQ(Checked(1008 + m), m == mode);
+      EXPECT_EQ(Button(1230 + m), m == mode ? kButtonPushed : kButtonNormal);
+    }
+  }
+}
+
+TEST_F(WindowTest, HelpOpensThePageOfTheMode) {
+  OnCommand(*editor, kCmdHelp, 0, false);
+  OnCommand(*editor, 1225, 0, true);
+  Open("/cars/demo.fce");
+  hp.messages.question_answers.push_back(true);
+  OnCommand(*editor, 1010, 0, false);
+  OnCommand(*editor, kCmdHelp, 0, false);
+  OnCommand(*editor, kCmdMakerPage, 0, false);
+  ASSERT_EQ(hp.shell.opened.size(), 4u);
+  EXPECT_EQ(hp.shell.opened[0], "/prog/help/index.html");
+  EXPECT_EQ(hp.shell.opened[1], "/prog/help/index.html");
+  EXPECT_EQ(hp.shell.opened[2], "/prog/help/surfaces.html");
+  EXPECT_EQ(hp.shell.opened[3], VORNELLE_MAKER_PAGE);
+  // Without pages in the program folder an installed copy's folder is used.
+  editor->InstalledHelpDirectory = "/usr/share/vornelle/help";
+  EXPECT_EQ(HelpPagePath(*editor), "/usr/share/vornelle/help/surfaces.html");
+  hp.files.files["/prog/help/surfaces.html"] = {'x'};
+  EXPECT_EQ(HelpPagePath(*editor), "/prog/help/surfaces.html");
+}
+
+TEST_F(WindowTest, AnyCommandClearsTheAboutImageFlag) {
+  ASSERT_TRUE(editor->AboutShown);
+  OnCommand(*editor, 1199, 0, false);  // no such command
+  EXPECT_FALSE(editor->AboutShown);
+  OnCommand(*editor, kCmdAbout, 0, false);
+  EXPECT_TRUE(editor->AboutShown);
+}
+
+TEST_F(WindowTest, SaveWritesTheFileAndRestartsTheHistory) {
+  Open("/cars/demo.fce");
+  editor->model.Modified = true;
+  hp.files.files["/cars/demo.fce"].clear();
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_FALSE(editor->model.Modified);
+  EXPECT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
+}
+
+TEST_F(WindowTest, AFailedSaveKeepsModifiedAndTheHistory) {
+  Open("/cars/demo.fce");
+  OnCommand(*editor, 1009, 0, false);  // Parts: a history with its first state
+  editor->model.Modified = true;
+  const int index = editor->undo.UndoIndex;
+  const auto valid = editor->undo.SlotValid;
+  hp.files.fail_create.insert(SaveTemporaryPath("/cars/demo.fce"));
+  hp.files.fail_create.insert("/cars/demo.fce");
+  const auto before = hp.files.files["/cars/demo.fce"];
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_TRUE(editor->model.Modified);
+  EXPECT_EQ(editor->undo.UndoIndex, index);
+  EXPECT_EQ(editor->undo.SlotValid, valid);
+  EXPECT_EQ(hp.files.files["/cars/demo.fce"], before);
+  EXPECT_FALSE(hp.messages.shown.empty());
+}
+
+TEST_F(WindowTest, SaveAsNamesTheWindowAfterTheNewFileOnlyWhenItWorked) {
+  Open("/cars/demo.fce");
+  hp.dialogs.file_answers.push_back({true, "/cars/copy.fce", 1});
+  OnCommand(*editor, kCmdSaveAs, 0, false);
+  EXPECT_EQ(hp.dialogs.requests.back().title, "Save NFS4 FCE file as:");
+  EXPECT_TRUE(hp.files.files.count("/cars/copy.fce"));
+  EXPECT_EQ(editor->ModelPath, "/cars/copy.fce");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle: copy.fce");
+
+  hp.files.fail_create.insert(SaveTemporaryPath("/nowhere/x.fce"));
+  hp.files.fail_create.insert("/nowhere/x.fce");
+  hp.dialogs.file_answers.push_back({true, "/nowhere/x.fce", 1});
+  OnCommand(*editor, kCmdSaveAs, 0, false);
+  EXPECT_EQ(editor->ModelPath, "/cars/copy.fce");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle: copy.fce");
+}
+
+TEST_F(WindowTest, TheSaveQuestionGuardsOpenAndQuit) {
+  Open("/cars/demo.fce");
+  editor->model.Modified = true;
+  // Cancel: no dialog, nothing else happens.
+  hp.messages.three_way_answers.push_back(Answer::Cancel);
+  const auto requests = hp.dialogs.requests.size();
+  OnCommand(*editor, kCmdOpen, 0, false);
+  EXPECT_TRUE(Shown("Question: Save FCE file before closing?"));
+  EXPECT_EQ(hp.dialogs.requests.size(), requests);
+  hp.messages.three_way_answers.push_back(Answer::Cancel);
+  OnCommand(*editor, kCmdQuit, 0, false);
+  EXPECT_TRUE(host.quitCodes.empty());
+  EXPECT_TRUE(editor->model.Modified);
+  // Yes saves and goes on; the cancelled dialog leaves a working history behind.
+  hp.files.files["/cars/demo.fce"].clear();
+  hp.messages.three_way_answers.push_back(Answer::Yes);
+  OnCommand(*editor, kCmdOpen, 0, false);
+  EXPECT_EQ(hp.dialogs.requests.size(), requests + 1);
+  EXPECT_FALSE(editor->model.Modified);
+  EXPECT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
+  // No quits without saving and writes the settings file.
+  editor->model.Modified = true;
+  hp.files.files["/cars/demo.fce"].clear();
+  hp.messages.three_way_answers.push_back(Answer::No);
+  OnCommand(*editor, kCmdQuit, 0, false);
+  EXPECT_EQ(host.quitCodes, std::vector<int>{0});
+  EXPECT_TRUE(hp.files.files["/cars/demo.fce"].empty());
+  EXPECT_TRUE(hp.files.files.count(SettingsPath("/prog")));
+}
+
+TEST_F(WindowTest, AFailedSaveOnQuitKeepsTheProgramRunning) {
+  Open("/cars/demo.fce");
+  editor->model.Modified = true;
+  hp.files.fail_create.insert(SaveTemporaryPath("/cars/demo.fce"));
+  hp.files.fail_create.insert("/cars/demo.fce");
+  hp.messages.three_way_answers.push_back(Answer::Yes);
+  EXPECT_FALSE(OnClose(*editor));
+  EXPECT_TRUE(host.quitCodes.empty());
+  EXPECT_TRUE(editor->model.Modified);
+}
+
+TEST_F(WindowTest, ADragInPartsModeMovesThePartAndTheReleaseTakesASnapshot) {
+  Open("/cars/demo.fce");
+  OnCommand(*editor, 1009, 0, false);
+  ASSERT_TRUE(Grayed(kCmdUndo));
+  const int part = editor->model.CurrentPart;
+  const Vector3 before = editor->model.Header.PartPositions[part];
+  const int x = 192 + 300, y = 48 + 240;
+  OnMouseDown(*editor, 1, 0, x, y);
+  ASSERT_TRUE(editor->editing.DragActive);
+  OnMouseMove(*editor, kKeyLeft, x + 20, y);
+  OnMouseMove(*editor, kKeyLeft, x + 40, y + 10);
+  OnMouseUp(*editor, 1, 0, x + 40, y + 10);
+  const Vector3 after = editor->model.Header.PartPositions[part];
+  EXPECT_TRUE(after.x != before.x || after.y != before.y || after.z != before.z);
+  EXPECT_FALSE(editor->editing.SnapshotPending);
+  EXPECT_TRUE(editor->model.Modified);
+  EXPECT_FALSE(Grayed(kCmdUndo));
+  EXPECT_EQ(Button(1203), kButtonNormal);
+  // Undo puts the part back.
+  OnCommand(*editor, kCmdUndo, 0, false);
+  const Vector3 undone = editor->model.Header.PartPositions[part];
+  EXPECT_EQ(undone.x, before.x);
+  EXPECT_EQ(undone.y, before.y);
+  EXPECT_EQ(undone.z, before.z);
+}
+
+TEST_F(WindowTest, APressDismissesTheAboutImageAndStopsMotions) {
+  Open("/cars/demo.fce");
+  OnCommand(*editor, kCmdAbout, 0, false);
+  editor->view.AnimationFlags = kSpinAzimuth;
+  const int presents = host.presents;
+  OnMouseDown(*editor, 1, 0, 192 + 10, 48 + 100);
+  EXPECT_FALSE(editor->AboutShown);
+  EXPECT_EQ(editor->view.AnimationFlags, 0u);
+  EXPECT_GT(host.presents, presents);
+  OnMouseUp(*editor, 1, 0, 192 + 10, 48 + 100);
+}
+
+TEST_F(WindowTest, ButtonStatesRepaintOnlyWhenTheyChange) {
+  host.buttonRepaints.clear();
+  SetButtonState(*editor, 1246, kButtonPushed);
+  SetButtonState(*editor, 1246, kButtonPushed);
+  SetButtonState(*editor, 1246, kButtonPushed | 0x100);  // compared as a byte
+  EXPECT_EQ(host.buttonRepaints[1246], 1);
+  SetButtonState(*editor, 1226, kButtonPushed);  // no such button
+  EXPECT_EQ(ButtonState(*editor, 1226), 0);
+}
+
+// [SECTION] Button looks ---------------------------------------------------------------------
+
+TEST(ButtonLooks, TheLookFollowsTheButtonKindAndState) {
+  struct Case {
+    int id;
+    std::uint8_t state;
+    bool selectionChange, held;
+    ButtonLook look;
+  } cases[] = {
+      {1200, 0, false, false, ButtonLook::Normal}, {1200, 0, true, true, ButtonLook::Pushed},
+      {1200, 1, false, false, ButtonLook::Normal}, {1200, 2, true, true, ButtonLook::Disabled},
+      {1230, 1, false, false, ButtonLook::Pushed}, {1230, 0, false, false, ButtonLook::Normal},
+      {1230, 0, true, true, ButtonLook::Pushed},   {1230, 1, true, false, ButtonLook::None},
+      {1266, 2, true, true, ButtonLook::Disabled}, {1225, 0, false, true, ButtonLook::Pushed},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseButtonLook(c.id, c.state, c.selectionChange, c.held), c.look) << c.id;
+}
+
+TEST(ButtonLooks, ComposeFramesThePictureOrGreysIt) {
+  ToolbarStrip strip;
+  std::vector<std::uint32_t> picture(32 * 32);
+  for (int i = 0; i < 32 * 32; ++i) picture[i] = 0x00102030u + static_cast<std::uint32_t>(i);
+  SetButtonPicture(strip, 1240, picture.data());
+  const std::uint32_t* out = ComposeButton(strip, 1240, ButtonLook::Normal);
+  EXPECT_EQ(out[0], 0x00FFFFFFu);
+  EXPECT_EQ(out[31], 0x00FFFFFFu);           // row 0 all white
+  EXPECT_EQ(out[31 * 32], 0x00000000u);      // row 31 all black
+  EXPECT_EQ(out[5 * 32], 0x00FFFFFFu);       // pixel 0 white
+  EXPECT_EQ(out[5 * 32 + 31], 0x00000000u);  // pixel 31 black
+  EXPECT_EQ(out[5 * 32 + 7], picture[5 * 32 + 7]);
+  out = ComposeButton(strip, 1240, ButtonLook::Pushed);
+  EXPECT_EQ(out[0], 0x00000000u);
+  EXPECT_EQ(out[31 * 32 + 3], 0x00FFFFFFu);
+  EXPECT_EQ(out[5 * 32 + 31], 0x00FFFFFFu);
+  EXPECT_EQ(out[5 * 32 + 7], picture[5 * 32 + 7]);
+  out = ComposeButton(strip, 1240, ButtonLook::Disabled);
+  auto orBytes = [](std::uint32_t p) {
+    return (p & 0xFF) | ((p >> 8) & 0xFF) | ((p >> 16) & 0xFF);
+  };
+  const std::uint32_t p0 = picture[4 * 32 + 6], p1 = picture[5 * 32 + 7];
+  const std::uint32_t c0 = orBytes(p0) & 0xE0, c1 = orBytes(p1);
+  EXPECT_EQ(out[4 * 32 + 6], (c0 << 16) | (c0 << 8) | c0);
+  EXPECT_EQ(out[4 * 32 + 7], 0x00C0C0C0u);
+  EXPECT_EQ(out[5 * 32 + 6], 0x00C0C0C0u);
+  EXPECT_EQ(out[5 * 32 + 7], (c1 << 16) | (c1 << 8) | c1);
+}
+
+TEST(MenuTables, TheAcceleratorTableHas24EntriesOnMenuCommandsOrViewKeys) {
+  EXPECT_EQ(Accelerators().size(), 24u);
+  std::set<int> menuIds;
+  for (const MenuPopup& popup : MainMenu())
+    for (const MenuEntry& e : popup.entries) menuIds.insert(e.id);
+  for (const Accelerator& a : Accelerators())
+    EXPECT_TRUE(menuIds.count(a.command) || IsAcceleratorOnly(a.command)) << a.command;
+  ASSERT_EQ(MainMenu().size(), 4u);
+  EXPECT_STREQ(MainMenu()[0].entries[0].shortcut, "Strg-O");
+  EXPECT_STREQ(MainMenu()[3].entries[4].text, "Karodesk on the internet");
+}
+
+}  // namespace
+}  // namespace vornelle
