@@ -15,6 +15,7 @@
 #include "ui/panel_commands.h"
 #include "ui/panel_state.h"
 #include "ui/panels.h"
+#include "ui/toolbar.h"
 #include "view3d/view.h"
 
 namespace vornelle::paneltest {
@@ -64,7 +65,9 @@ class PanelLogic : public ::testing::Test {
     ASSERT_EQ(model().CurrentPart, p);
   }
   // The triangles of the current part.
-  Triangle* First() { return &model().Triangles[model().Header.PartFirstTriangle[model().CurrentPart]]; }
+  Triangle* First() {
+    return &model().Triangles[model().Header.PartFirstTriangle[model().CurrentPart]];
+  }
   int Count() { return model().Header.PartTriangleCount[model().CurrentPart]; }
   void SelectOnly(std::initializer_list<int> triangles) {
     for (int t = 0; t < Count(); ++t) First()[t].Flags &= ~kTriangleSelected;

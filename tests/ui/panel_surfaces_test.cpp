@@ -23,7 +23,7 @@ TEST_F(Surfaces, AngleLabelAndThumbFollowTheLimit) {
     const char* text;
     int position;
   };
-  const Case cases[] = {{0, "off", 0},    {1, "1\xB0", 1},   {60, "60\xB0", 60},
+  const Case cases[] = {{0, "off", 0},      {1, "1\xB0", 1}, {60, "60\xB0", 60},
                         {90, "90\xB0", 90}, {91, "no", 100}, {65535, "no", 100}};
   for (const Case& c : cases) {
     Angle() = static_cast<std::uint16_t>(c.angle);
@@ -83,12 +83,14 @@ TEST_F(Surfaces, AFlagClickRewritesTheSelectionAndKeepsMixedFlags) {
   SelectOnly({0, 1});
   SyncFlagList(*editor);
   ASSERT_EQ(Mark(0), kMarkSome);
-  // The user adds "No Cull" in the list.
+  // The user adds "No Cull" in the list. (Bit 30 is the view's back-facing mark, set again
+  // by the frame that follows the command.)
   hp.controls.SetItemSelected(kFlagList, 2, true);
   Send(kFlagList, kListSelectionChanged);
-  EXPECT_EQ(First()[0].Flags, 0x001u | 0x004u | kTriangleSelected);  // mixed flag kept
-  EXPECT_EQ(First()[1].Flags, 0x004u | kTriangleSelected);
-  EXPECT_EQ(First()[2].Flags, 0x010u);  // not selected: untouched
+  const auto flags = [&](int t) { return First()[t].Flags & ~kTriangleBackFacing; };
+  EXPECT_EQ(flags(0), 0x001u | 0x004u | kTriangleSelected);  // mixed flag kept
+  EXPECT_EQ(flags(1), 0x004u | kTriangleSelected);
+  EXPECT_EQ(flags(2), 0x010u);  // not selected: untouched
   EXPECT_EQ(Mark(2), kMarkAll);
   EXPECT_EQ(Mark(0), kMarkSome);
   EXPECT_FALSE(editor->editing.SnapshotPending);  // the window took the snapshot
@@ -96,7 +98,7 @@ TEST_F(Surfaces, AFlagClickRewritesTheSelectionAndKeepsMixedFlags) {
   // Taking "No Cull" away again clears it on both.
   hp.controls.SetItemSelected(kFlagList, 2, false);
   EXPECT_EQ(Panel(kFlagList, kListSelectionChanged), 1);
-  EXPECT_EQ(First()[1].Flags, kTriangleSelected);
+  EXPECT_EQ(flags(1), kTriangleSelected);
 }
 
 TEST_F(Surfaces, AFlagClickWithoutSelectionSelectsTheTrianglesThatCarryIt) {
@@ -147,6 +149,7 @@ TEST_F(Surfaces, GroupButtonsNeedAGroup) {
   const int p = model().CurrentPart;
   model().CurrentGroup[p] = 0;
   SelectOnly({0});
+  hp.messages.shown.clear();
   EXPECT_EQ(Panel(kButtonAddToGroup), 0);
   EXPECT_EQ(Panel(kButtonDeleteGroup), 0);
   EXPECT_EQ(Panel(kButtonRemoveFromGroup), 0);
