@@ -1,0 +1,164 @@
+// vornelle-cli info and resave, run as a program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "model_fixtures.h"
+
+namespace vornelle {
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vornelle-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  CliRun RunCli(const std::string& args) {
+    const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+    const std::string command =
+        std::string("'") + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    CliRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+  std::string Path(const char* name) { return dir_ + "/" + name; }
+  void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string Sample() { return std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce"; }
+
+  std::string dir_;
+};
+
+TEST_F(Cli, ResavingThreeTimesGivesIdenticalSecondAndThirdFilesAndTheSameInfo) {
+  ASSERT_EQ(RunCli("resave '" + Sample() + "' '" + Path("a.fce") + "'").status, 0);
+  ASSERT_EQ(RunCli("resave '" + Path("a.fce") + "' '" + Path("b.fce") + "'").status, 0);
+  const CliRun c = RunCli("resave '" + Path("b.fce") + "' '" + Path("c.fce") + "'");
+  ASSERT_EQ(c.status, 0);
+  EXPECT_EQ(c.err, "");
+  EXPECT_EQ(Slurp(Path("b.fce")), Slurp(Path("c.fce")));
+  EXPECT_FALSE(std::ifstream(Path("c.fce.saving.tmp")).good());
+  const CliRun original = RunCli("info '" + Sample() + "'");
+  ASSERT_EQ(original.status, 0);
+  for (const char* name : {"a.fce", "b.fce", "c.fce"})
+    EXPECT_EQ(RunCli(std::string("info '") + Path(name) + "'").out, original.out) << name;
+}
+
+TEST_F(Cli, InfoDescribesTheCarInFileOrientation) {
+  const CliRun r = RunCli("info '" + Sample() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* expected :
+       {"\"version\": 1052692", "\"marker\": \"VRNL\"", "\"triangles\": 842", "\"vertices\": 450",
+        "{\"name\": \":HLFW\", \"position\": [-0.78, 0.33, 1.35], "
+        "\"vertices\": 34, \"triangles\": 64, \"flags\": 1, \"groups\": [[0, 60]]}",
+        "\"groups\": [[0, 60], [8, 30], [16, 45]]",
+        "{\"name\": \":SMOKE\", \"position\": [-0.45, 0.26, -2.24]}",
+        "{\"primary\": [0, 230, 200, 0], \"interior\": [0, 0, 70, 0], \"secondary\": [0, 0, 40, "
+        "0], "
+        "\"driver\": [150, 180, 170, 0]}",
+        "\"messages\": []"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST_F(Cli, AFileWithZeroAtTheMarkerReportsAnEmptyMarkerAndTheSmoothingMessage) {
+  auto file = test::ReadRepoFile("samples/demo.fce");
+  test::PutU32At(file, 4, 0);
+  Write(Path("plain.fce"), file);
+  const CliRun r = RunCli("info '" + Path("plain.fce") + "'");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\"marker\": \"\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"messages\": [\"Message: Surface smoothing data are damaged or can't be "
+                       "loaded!\"]"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "Message: Surface smoothing data are damaged or can't be loaded!\n");
+  // Flags from the names: ":MB" and ":LB" hidden, ":OD" with the driver mark.
+  EXPECT_NE(r.out.find("{\"name\": \":MB\", \"position\": [0, 0, 0], \"vertices\": 100, "
+                       "\"triangles\": 196, \"flags\": 0"),
+            std::string::npos);
+
+  test::PutU32At(file, 4, 0x44434241);  // another tool's word: no message
+  Write(Path("other.fce"), file);
+  const CliRun o = RunCli("info '" + Path("other.fce") + "'");
+  EXPECT_NE(o.out.find("\"marker\": \"\""), std::string::npos);
+  EXPECT_NE(o.out.find("\"messages\": []"), std::string::npos);
+}
+
+TEST_F(Cli, NamesAreShownAsUtf8) {
+  auto file = test::ReadRepoFile("samples/demo.fce");
+  file[0xE28 + 1] = static_cast<std::uint8_t>(0x96);           // en dash in ":HB"
+  file[0xA28 + 64 * 7 + 1] = static_cast<std::uint8_t>(0xB0);  // degree sign
+  Write(Path("names.fce"), file);
+  const CliRun r = RunCli("info '" + Path("names.fce") + "'");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\":\xE2\x80\x93"
+                       "B\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\":\xC2\xB0"
+                       "ICENSE\""),
+            std::string::npos);
+}
+
+TEST_F(Cli, ExitStatusIsOneForFailuresAndTwoForWrongUsage) {
+  EXPECT_EQ(RunCli("").status, 2);
+  EXPECT_EQ(RunCli("frobnicate").status, 2);
+  const CliRun usage = RunCli("info");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("usage: vornelle-cli info FILE.fce"), std::string::npos);
+  EXPECT_EQ(RunCli("resave only-one.fce").status, 2);
+
+  const CliRun missing = RunCli("info '" + Path("missing.fce") + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Error: Error:2\n");
+  EXPECT_EQ(missing.out, "");
+
+  Write(Path("short.fce"), std::vector<std::uint8_t>(9000, 0xFF));
+  const CliRun bad = RunCli("info '" + Path("short.fce") + "'");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("Error: The file is damaged and can't be loaded!\n(", 0), 0u) << bad.err;
+}
+
+TEST_F(Cli, AResaveIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
+  const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("no/such/out.fce") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: Error:2\n");
+}
+
+TEST_F(Cli, AFailedResaveKeepsTheOldTargetByteForByte) {
+  // A folder standing where the temporary file must go makes the save fail for any user;
+  // the old target stays as it was.
+  Write(Path("out.fce"), std::vector<std::uint8_t>(10, 7));
+  ASSERT_EQ(mkdir(Path("out.fce.saving.tmp").c_str(), 0700), 0);
+  const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("out.fce") + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: Error:21\n");
+  EXPECT_EQ(Slurp(Path("out.fce")), std::string(10, '\x07'));
+}
+
+}  // namespace
+}  // namespace vornelle
