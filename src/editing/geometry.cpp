@@ -126,18 +126,18 @@ namespace {
 constexpr int kMaxCandidates = 32;
 
 // Open-addressing table from grid cells to the chain of new vertices in that cell. Chains
-// are appended at the tail, so each lists its vertices in ascending order.
+// are appended at the tail, so each lists its vertices in ascending order. The table grows
+// with the number of occupied cells (kept at most half full), so it stays small and warm in
+// the cache for parts whose corners weld into few vertices.
 class VertexGrid {
  public:
   VertexGrid(std::size_t vertexCapacity, float tolerance) {
-    std::size_t size = 16;
-    while (size < 2 * vertexCapacity) size *= 2;
-    cells_.assign(size, Cell{});
+    cells_.assign(64, Cell{});
+    mask_ = cells_.size() - 1;
     next_.assign(vertexCapacity, -1);
-    mask_ = size - 1;
     // Cells at least four tolerances wide: the search box (1.25 tolerances either side, a
     // margin over the exact test) then spans at most two cells per axis.
-    double cell = 4.0 * static_cast<double>(tolerance);
+    double cell = 8.0 * static_cast<double>(tolerance);
     if (!(cell >= 1e-9)) cell = 1e-9;
     inverse_ = std::isfinite(cell) ? 1.0 / cell : 0.0;
     margin_ = 1.25 * static_cast<double>(tolerance);
@@ -146,20 +146,25 @@ class VertexGrid {
 
   void Add(int vertex, const Vector3& p) {
     const Key k{Coordinate(p.x), Coordinate(p.y), Coordinate(p.z)};
-    Cell& c = Find(k);
-    if (c.head < 0) {
-      c.key = k;
-      c.head = c.tail = vertex;
+    Cell* c = &Find(k);
+    if (c->head < 0) {
+      if (2 * (used_ + 1) > cells_.size()) {
+        Grow();
+        c = &Find(k);
+      }
+      ++used_;
+      c->key = k;
+      c->head = c->tail = vertex;
     } else {
-      next_[c.tail] = vertex;
-      c.tail = vertex;
+      next_[c->tail] = vertex;
+      c->tail = vertex;
     }
   }
 
   // The first (up to 32) vertices, ascending, within `tolerance` of `a` on every axis.
   int Candidates(const Vector3& a, float tolerance, const std::vector<Vector3>& positions,
                  int* out) const {
-    std::int64_t lo[3], hi[3];
+    std::int32_t lo[3], hi[3];
     const float c[3] = {a.x, a.y, a.z};
     for (int i = 0; i < 3; ++i) {
       lo[i] = Coordinate(static_cast<double>(c[i]) - margin_);
@@ -171,7 +176,8 @@ class VertexGrid {
     for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
       for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
         for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-          const Cell* cell = Lookup(Key{x, y, z});
+          const Cell* cell = Lookup(Key{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                                        static_cast<std::int32_t>(z)});
           if (cell && chains < 8) heads[chains++] = cell->head;
         }
     int found = 0;
@@ -192,7 +198,7 @@ class VertexGrid {
 
  private:
   struct Key {
-    std::int64_t x = 0, y = 0, z = 0;
+    std::int32_t x = 0, y = 0, z = 0;
     bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
   };
   struct Cell {
@@ -200,18 +206,19 @@ class VertexGrid {
     int head = -1, tail = -1;
   };
 
-  std::int64_t Coordinate(double v) const {
+  std::int32_t Coordinate(double v) const {
     const double scaled = std::floor(v * inverse_);
     // Clamping keeps the mapping monotonic, so nothing within reach is ever missed.
-    if (!(scaled > -4e18)) return std::isnan(scaled) ? 0 : -4000000000000000000LL;
-    if (scaled > 4e18) return 4000000000000000000LL;
-    return static_cast<std::int64_t>(scaled);
+    if (!(scaled > -1e9)) return std::isnan(scaled) ? 0 : -1000000000;
+    if (scaled > 1e9) return 1000000000;
+    return static_cast<std::int32_t>(scaled);
   }
   std::size_t Hash(const Key& k) const {
-    std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
-    h ^= static_cast<std::uint64_t>(k.z) * 0x165667B19E3779F9ull + (h >> 32);
-    return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
+    std::uint64_t h = static_cast<std::uint32_t>(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint32_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<std::uint32_t>(k.z) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 32) & mask_;
   }
   Cell& Find(const Key& k) {
     std::size_t i = Hash(k);
@@ -226,10 +233,18 @@ class VertexGrid {
     }
     return nullptr;
   }
+  void Grow() {
+    std::vector<Cell> old(2 * cells_.size(), Cell{});
+    old.swap(cells_);
+    mask_ = cells_.size() - 1;
+    for (const Cell& c : old)
+      if (c.head >= 0) Find(c.key) = c;
+  }
 
   std::vector<Cell> cells_;
   std::vector<int> next_;
   std::size_t mask_ = 0;
+  std::size_t used_ = 0;
   double inverse_ = 0.0;
   double margin_ = 0.0;
 };
