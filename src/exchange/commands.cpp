@@ -101,6 +101,7 @@ FileDialogRequest PartFileRequest(const char* title, std::string& partFilePath, 
 
 int ExportPart(const CarModel& model, const Platform& platform, std::string& partFilePath,
                int& filterIndex, const std::string& loadedPath, const std::string& texturePath) {
+  if (model.CurrentPart < 0 || model.CurrentPart >= model.PartCount()) return 0;
   FileDialogRequest request =
       PartFileRequest("Export part as:", partFilePath, filterIndex, loadedPath);
   if (!platform.dialogs->SaveFile(request)) return 0;
@@ -111,7 +112,6 @@ int ExportPart(const CarModel& model, const Platform& platform, std::string& par
     partFilePath = WithoutExtension(partFilePath) + ".obj";
     format = PartFormat::Obj;
   }
-  if (model.CurrentPart < 0 || model.CurrentPart >= model.PartCount()) return 0;
   return WritePartFile(*platform.files, *platform.messages, partFilePath, format, model,
                        model.CurrentPart, texturePath);
 }

@@ -54,7 +54,9 @@ std::uint32_t FlagWordOf(std::string_view text) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ParseInteger(text)));
 }
 
-bool Refuse(std::string& error, const char* message) {
+// A refused file leaves no content behind.
+bool Refuse(PartFileContent& content, std::string& error, const char* message) {
+  ResetContent(content);
   error = message;
   return false;
 }
@@ -128,7 +130,7 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
                   std::string& error) {
   ResetContent(content);
   error.clear();
-  if (size > kMaxPartFileSize) return Refuse(error, kPartFileTooLarge);
+  if (size > kMaxPartFileSize) return Refuse(content, error, kPartFileTooLarge);
   try {
     std::vector<float> pairs;  // U, V of each "vt" line, in order
     Triangle current;          // the triangle the next "f" line fills
@@ -161,18 +163,17 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
         pairs.push_back(v);
       } else if (TakePrefix(line, "f ", rest)) {
         if (content.triangles.size() >= static_cast<std::size_t>(kMaxImportedTriangles)) {
-          return Refuse(error, kPartFileTooManyFaces);
+          return Refuse(content, error, kPartFileTooManyFaces);
         }
         ParseFace(rest, current, static_cast<std::int64_t>(content.vertices.size()), pairs);
         content.triangles.push_back(current);
         current = Triangle{};
       }
     }
-    if (content.triangles.empty()) return Refuse(error, kPartFileNoFaces);
+    if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
     if (content.vertices.size() > 3 * content.triangles.size()) KeepUsedVertices(content);
   } catch (const std::bad_alloc&) {
-    ResetContent(content);
-    return Refuse(error, "Out of memory!");
+    return Refuse(content, error, "Out of memory!");
   }
   return true;
 }
@@ -183,7 +184,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
                   std::string& error) {
   ResetContent(content);
   error.clear();
-  if (size > kMaxPartFileSize) return Refuse(error, kPartFileTooLarge);
+  if (size > kMaxPartFileSize) return Refuse(content, error, kPartFileTooLarge);
   try {
     Triangle first;       // the current triangle until the first 3DFACE
     bool inFace = false;  // between a "0 3DFACE" record and the next code-0 record
@@ -199,7 +200,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
         inFace = false;
         if (TakePrefix(value, "3DFACE", rest)) {
           if (content.triangles.size() >= static_cast<std::size_t>(kMaxImportedTriangles)) {
-            return Refuse(error, kPartFileTooManyFaces);
+            return Refuse(content, error, kPartFileTooManyFaces);
           }
           const std::int32_t base = static_cast<std::int32_t>(content.vertices.size());
           content.triangles.push_back(content.triangles.empty() ? first : Triangle{});
@@ -244,10 +245,9 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
         }
       }
     }
-    if (content.triangles.empty()) return Refuse(error, kPartFileNoFaces);
+    if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
   } catch (const std::bad_alloc&) {
-    ResetContent(content);
-    return Refuse(error, "Out of memory!");
+    return Refuse(content, error, "Out of memory!");
   }
   return true;
 }

@@ -308,6 +308,28 @@ TEST(DxfReader, FileWithoutFacesIsRefused) {
   EXPECT_EQ(error, kPartFileNoFaces);
 }
 
+TEST(Readers, MoreFacesThanAPartTakesAreRefused) {
+  std::string obj = "v 0 0 0\n", dxf;
+  for (int i = 0; i <= kMaxImportedTriangles; ++i) {
+    obj += "f 1 1 1\n";
+    dxf += "0\n3DFACE\n";
+  }
+  PartFileContent content;
+  std::string error;
+  EXPECT_FALSE(
+      ParseObjPart(reinterpret_cast<const std::uint8_t*>(obj.data()), obj.size(), content, error));
+  EXPECT_EQ(error, kPartFileTooManyFaces);
+  EXPECT_TRUE(content.triangles.empty());
+  EXPECT_FALSE(
+      ParseDxfPart(reinterpret_cast<const std::uint8_t*>(dxf.data()), dxf.size(), content, error));
+  EXPECT_EQ(error, kPartFileTooManyFaces);
+  // One face fewer is a part.
+  obj.resize(obj.size() - 8);
+  EXPECT_TRUE(
+      ParseObjPart(reinterpret_cast<const std::uint8_t*>(obj.data()), obj.size(), content, error));
+  EXPECT_EQ(content.triangles.size(), static_cast<std::size_t>(kMaxImportedTriangles));
+}
+
 // [SECTION] Every prefix of a good file
 
 TEST(Readers, EveryPrefixOfAGoodFileParsesIntoAHoldablePart) {
