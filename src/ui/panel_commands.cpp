@@ -578,6 +578,9 @@ int SelectionOrFirst(Editor& e, int list, int count) {
 
 int DummyButton(Editor& e, int id) {
   CarModel& model = e.model;
+  // Duplicating and deleting need a current dummy; the two add buttons also make the first
+  // dummy of a car that has none.
+  if (id == kButtonDuplicate && !HasDummy(e)) return 0;
   if (id == kButtonDelete) {
     if (!HasDummy(e) || !DeleteDummy(model, model.CurrentDummy)) return 0;
     const int n = static_cast<int>(model.Header.DummyCount);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/text.h"
 #include "platform/headless.h"
 #include "recording_window_host.h"
 #include "ui/editor.h"
