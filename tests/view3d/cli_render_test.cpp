@@ -1,0 +1,97 @@
+// vornelle-cli render end to end: exit codes and the PNG it writes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCli = VORNELLE_CLI;
+const std::string kSample = std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce";
+
+int RunRender(const std::string& arguments) {
+  const std::string command = kCli + " render " + arguments + " 2>/dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+}
+
+std::string Temp(const std::string& name) {
+  return ::testing::TempDir() + "vornelle_render_" + name;
+}
+
+unsigned Be32(const std::vector<unsigned char>& b, std::size_t at) {
+  return unsigned(b[at]) << 24 | unsigned(b[at + 1]) << 16 | unsigned(b[at + 2]) << 8 | b[at + 3];
+}
+
+TEST(CliRenderTest, WritesAPngOfTheViewSize) {
+  const std::string out = Temp("size.png");
+  std::remove(out.c_str());
+  ASSERT_EQ(RunRender(kSample + " " + out + " --size 320x200"), 0);
+  const std::vector<unsigned char> png = ReadFile(out);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+  EXPECT_EQ(Be32(png, 16), 320u);
+  EXPECT_EQ(Be32(png, 20), 200u);
+  ASSERT_EQ(RunRender(kSample + " " + out), 0);
+  const std::vector<unsigned char> standard = ReadFile(out);
+  EXPECT_EQ(Be32(standard, 16), 800u);
+  EXPECT_EQ(Be32(standard, 20), 600u);
+}
+
+TEST(CliRenderTest, ViewsFlagsAndModesGiveDifferentPictures) {
+  std::vector<std::vector<unsigned char>> pictures;
+  const std::vector<std::string> variants = {"",
+                                             "--view 1",
+                                             "--view 2",
+                                             "--view 3",
+                                             "--view 4",
+                                             "--view 5",
+                                             "--view 6",
+                                             "--flags 0x01",
+                                             "--mode 3",
+                                             "--mode 2",
+                                             "--azimuth 300",
+                                             "--light-azimuth 900",
+                                             "--flags 0xC2"};
+  for (std::size_t i = 0; i < variants.size(); ++i) {
+    const std::string out = Temp("variant" + std::to_string(i) + ".png");
+    ASSERT_EQ(RunRender(kSample + " " + out + " --size 200x150 " + variants[i]), 0) << variants[i];
+    pictures.push_back(ReadFile(out));
+  }
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    for (std::size_t j = i + 1; j < pictures.size(); ++j)
+      EXPECT_NE(pictures[i], pictures[j]) << variants[i] << " vs " << variants[j];
+  // The same command twice gives the same bytes.
+  const std::string again = Temp("again.png");
+  ASSERT_EQ(RunRender(kSample + " " + again + " --size 200x150 --view 3"), 0);
+  EXPECT_EQ(ReadFile(again), pictures[3]);
+}
+
+TEST(CliRenderTest, WrongUsageAndMissingFiles) {
+  const std::string out = Temp("bad.png");
+  EXPECT_EQ(RunRender(""), 2);
+  EXPECT_EQ(RunRender(kSample), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --size 0x10"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --size 20000x10"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --view 7"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --mode 5"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --flags zz"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --bogus 1"), 2);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --size"), 2);
+  EXPECT_EQ(RunRender("/nonexistent/car.fce " + out), 1);
+  EXPECT_EQ(RunRender(kSample + " " + out + " --texture /nonexistent/t.tga"), 1);
+  EXPECT_EQ(RunRender(kSample + " /nonexistent/dir/out.png"), 1);
+}
+
+}  // namespace
