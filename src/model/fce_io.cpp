@@ -52,9 +52,13 @@ float GetF32(const std::uint8_t* p) {
   return f;
 }
 
-bool Finite(const Vector3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+// Numbers of a car stay far below this; larger ones (and infinities, and not-a-number) could
+// only overflow the sums and projections made from them.
+constexpr float kLargestNumber = 1.0e6f;
+
+bool Sane(float f) { return std::fabs(f) <= kLargestNumber; }  // false for not-a-number
+
+bool SaneVector(const Vector3& v) { return Sane(v.x) && Sane(v.y) && Sane(v.z); }
 
 // Reads the file front to back, keeping its own position so that what is left can be
 // compared with what a table needs.
@@ -150,9 +154,10 @@ std::string CheckHeader(const FceHeader& h, std::int64_t fileSize) {
   if (fileSize >= 0 && static_cast<std::uint64_t>(fileSize) <
                            kFceHeaderSize + FceCoreTablesSize(h.VertexCount, h.TriangleCount))
     return Refusal("The file is shorter than\nits header says");
-  bool finite = Finite(h.HalfSize);
-  for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && Finite(h.PartPositions[p]);
-  for (std::uint32_t d = 0; d < h.DummyCount; ++d) finite = finite && Finite(h.DummyPositions[d]);
+  bool finite = SaneVector(h.HalfSize);
+  for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && SaneVector(h.PartPositions[p]);
+  for (std::uint32_t d = 0; d < h.DummyCount; ++d)
+    finite = finite && SaneVector(h.DummyPositions[d]);
   if (!finite) return Refusal("Invalid number\nin header");
   return {};
 }
@@ -171,8 +176,9 @@ std::string CheckGeometry(const CarModel& model) {
     covered += static_cast<std::uint32_t>(h.PartTriangleCount[p]);
     const std::size_t slot = 3 * first;
     for (std::int64_t i = 0; i < limit; ++i)
-      if (!Finite(model.Vertices[slot + i]) || !Finite(model.Normals[slot + i]) ||
-          !Finite(model.DamagedVertices[slot + i]) || !Finite(model.DamagedNormals[slot + i]))
+      if (!SaneVector(model.Vertices[slot + i]) || !SaneVector(model.Normals[slot + i]) ||
+          !SaneVector(model.DamagedVertices[slot + i]) ||
+          !SaneVector(model.DamagedNormals[slot + i]))
         return Refusal("Invalid number\nin vertex data");
   }
   // Triangles beyond the parts belong to none; they are kept, and must stay inside the block.
@@ -182,8 +188,7 @@ std::string CheckGeometry(const CarModel& model) {
   for (std::uint32_t t = 0; t < h.TriangleCount; ++t) {
     const Triangle& tr = model.Triangles[t];
     for (int c = 0; c < 3; ++c)
-      if (!std::isfinite(tr.U[c]) || !std::isfinite(tr.V[c]))
-        return Refusal("Invalid number\nin triangle data");
+      if (!Sane(tr.U[c]) || !Sane(tr.V[c])) return Refusal("Invalid number\nin triangle data");
   }
   return {};
 }

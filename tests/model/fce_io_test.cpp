@@ -439,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         Hostile{"NotANumberInATextureCoordinate", "number\nin triangle",
                 [](auto& f) { PutU32At(f, kTables + 24 * 50 + 56 * 4 + 40, 0xFFC00000u); }},
+        Hostile{"HugePosition", "number\nin vertex",
+                [](auto& f) { PutU32At(f, kTables + 12 * 3 + 4, 0x4B189680u); }},
         Hostile{"NotANumberInAPartPosition", "number\nin header",
                 [](auto& f) { PutU32At(f, 0x120 + 12, 0x7FC00001u); }},
         Hostile{"ShorterThanTheHeader", "an FCE header", [](auto& f) { f.resize(100); }},
