@@ -104,6 +104,16 @@ void ParseTexturePair(std::string_view text, float& u, float& v) {
     while (i < text.size() && !IsDigit(text[i])) ++i;
     const std::size_t start = i;
     while (i < text.size() && (IsDigit(text[i]) || text[i] == '.')) ++i;
+    // An exponent belongs to the number (other writers print tiny values as 3.05e-05);
+    // without it the exponent's digits would be read as the next number.
+    if (i + 1 < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+      std::size_t j = i + 1;
+      if (text[j] == '+' || text[j] == '-') ++j;
+      if (j < text.size() && IsDigit(text[j])) {
+        while (j < text.size() && IsDigit(text[j])) ++j;
+        i = j;
+      }
+    }
     if (start < i) *target = ParseFloat(text.substr(start, i - start));
   }
 }

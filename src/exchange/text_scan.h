@@ -39,7 +39,7 @@ std::int64_t ParseSecondInteger(std::string_view text, std::int64_t fallback);
 Vector3 ParseThreeNumbers(std::string_view text);
 
 // The two numbers of a texture line: each starts at the next digit and runs over digits and
-// '.', so signs are not read.
+// '.' (and an exponent), so signs are not read.
 void ParseTexturePair(std::string_view text, float& u, float& v);
 
 // Up to `count` blank-separated numbers into out[0..]; returns how many tokens there were.

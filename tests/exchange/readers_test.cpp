@@ -126,6 +126,11 @@ TEST(ObjReader, TextureLinesDropSignsAndLeadingPoints) {
       ParseObj(std::string(kTriangleVertices) + "vt 0.5 -0.25\nvt .5 +1\nf 1/1 2/2 3/1\n");
   EXPECT_EQ(c.triangles[0].U, (std::array<float, 3>{0.5f, 5.0f, 0.5f}));
   EXPECT_EQ(c.triangles[0].V, (std::array<float, 3>{0.25f, 1.0f, 0.25f}));
+  // Exponents as other writers print them stay with their number.
+  const PartFileContent d =
+      ParseObj(std::string(kTriangleVertices) + "vt 3.5e-05 0.5 0\nvt 2E+1 1e\nf 1/1 2/2 3/1\n");
+  EXPECT_EQ(d.triangles[0].U, (std::array<float, 3>{3.5e-05f, 20.0f, 3.5e-05f}));
+  EXPECT_EQ(d.triangles[0].V, (std::array<float, 3>{0.5f, 1.0f, 0.5f}));
 }
 
 TEST(ObjReader, BadIndicesEndTheFaceAndKeepEarlierCorners) {
