@@ -369,10 +369,13 @@ class ItemDrawer final : public QStyledItemDelegate {
   int id_;
 };
 
+// A press on an item selects it (single selection) or flips its selection (multiple
+// selection) at once and reports code 1; a double click reports code 2 and changes nothing
+// more. Dragging over the items selects nothing. Keys work as the list widget has them.
 class PanelList final : public QListWidget {
  public:
   PanelList(QtPanelControls& owner, QWidget* parent, int id, bool multiple)
-      : QListWidget(parent), owner_(owner) {
+      : QListWidget(parent), owner_(owner), id_(id), multiple_(multiple) {
     setSelectionMode(multiple ? QAbstractItemView::MultiSelection
                               : QAbstractItemView::SingleSelection);
     setItemDelegate(new ItemDrawer(owner, id, this));
@@ -389,13 +392,38 @@ class PanelList final : public QListWidget {
     connect(this, &QListWidget::itemSelectionChanged, this, [this, id] {
       if (!owner_.Updating()) owner_.Notify(id, kListSelectionChanged, 0);
     });
-    connect(this, &QListWidget::itemDoubleClicked, this, [this, id](QListWidgetItem*) {
-      if (!owner_.Updating()) owner_.Notify(id, kListDoubleClick, 0);
-    });
   }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    QListWidgetItem* item = itemAt(event->position().toPoint());
+    setFocus(Qt::MouseFocusReason);
+    if (!item) return;
+    bool changed = true;
+    owner_.BeginUpdate();
+    selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
+    if (multiple_) {
+      item->setSelected(!item->isSelected());
+    } else {
+      changed = !item->isSelected() || selectedItems().size() != 1;
+      clearSelection();
+      item->setSelected(true);
+    }
+    owner_.EndUpdate();
+    if (changed) owner_.Notify(id_, kListSelectionChanged, 0);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+      owner_.Notify(id_, kListDoubleClick, 0);
+  }
+  void mouseMoveEvent(QMouseEvent*) override {}
+  void mouseReleaseEvent(QMouseEvent*) override {}
 
  private:
   QtPanelControls& owner_;
+  int id_;
+  bool multiple_;
 };
 
 }  // namespace

@@ -93,6 +93,9 @@ class QtPanelControls final : public Controls {
   Editor& editor() { return editor_; }
   void Notify(int id, int code, int position);
   bool Updating() const { return updating_ > 0; }
+  // Between the two, changes of the widgets send no notification.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate() { --updating_; }
 
  private:
   struct Guard;  // marks changes made through Controls so they send no notification
