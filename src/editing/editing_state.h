@@ -34,7 +34,6 @@ constexpr int kKeyRight = 0x02;
 constexpr int kKeyShift = 0x04;
 constexpr int kKeyCtrl = 0x08;
 
-
 struct EditingState {
   AxisSwitches AxisEnabled;                     // all three on at start; buttons 1253..1255
   int MoveOriginOnly = 0;                       // 1: moving a part moves only its origin

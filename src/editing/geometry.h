@@ -38,9 +38,10 @@ bool CanShareVertex(const CarModel& model, int part, const Triangle& a, const Tr
 // grows linearly with the part. Then PartVertexCount is the number of new vertices, the
 // positions, damaged positions and animation words are packed from the part's first slot,
 // the vertex normals are rebuilt from the existing face normals, NormalsInitialised is set
-// and light.IntensitiesValid cleared. `tolerance` is WeldTolerance. Never fails (scratch is
-// bounded by three slots per triangle; an allocation failure leaves the part unchanged and
-// returns false).
+// and light.IntensitiesValid cleared. `tolerance` is WeldTolerance (NaN or negative: no two
+// corners are coincident). Returns false, with the part unchanged, only when the part's
+// range does not fit the storage or the scratch memory (bounded by three slots per
+// triangle) cannot be had.
 bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance);
 
 // Results of the three group commands below.
@@ -63,7 +64,8 @@ int DeleteSmoothingGroup(CarModel& model, Light& light, int k, float tolerance);
 // Removes rows 1.. whose id no triangle of the current part has; true when one was removed.
 bool PurgeEmptyGroups(CarModel& model);
 // The current group's triangles get SmoothAcross set and EdgePainted cleared (Smooth) or
-// both cleared (Harden), then the part is welded again.
+// both cleared (Harden), then the part is welded again. Nothing while CurrentGroup is 0
+// (the panel answers "No group selected!").
 void SmoothGroupBorders(CarModel& model, Light& light, float tolerance);
 void HardenGroupBorders(CarModel& model, Light& light, float tolerance);
 

@@ -129,7 +129,7 @@ int SurfaceToolStep(MouseContext& c, int keys, int vx, int vy, RectanglePhase ph
 // [SECTION] Press ----------------------------------------------------------------------------
 
 void BeginMouseDrag(MouseContext& c, int keys, int x, int y) {
-  if (keys & kKeyShift) return;
+  if ((keys & kKeyShift) || !c.model.ModelLoaded) return;
   EditingState& e = c.editing;
   e.LastMousePoint = {x, y};
   if (!InView(x, y)) return;

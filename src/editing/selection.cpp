@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "editing/geometry.h"
+#include "editing/view_control.h"
 
 namespace vornelle {
 
@@ -223,6 +224,7 @@ void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, boo
     for (int p = 0; p < model.PartCount(); ++p)
       if (p != part) model.PartFlags[p] &= ~kPartShown;
   BuildCurrentItemMarker(view, model, MarkerKind::Part);
+  if (view.OrbitAboutPart) FitView(view, model);
   const auto& name = model.Header.PartNames[part];
   controls.SetText(kNameBoxId, std::string(name.data(), std::find(name.begin(), name.end(), '\0')));
   const Vector3& o = model.Header.PartPositions[part];

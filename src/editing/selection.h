@@ -56,11 +56,12 @@ int ClickedPartOfList(const CarModel& model, Controls& controls);
 void TogglePartShown(CarModel& model, Controls& controls, int part, bool doubleClick);
 // A click on a part's name: it becomes CurrentPart (Current and Shown, list selection),
 // the old one loses Current and its list selection; a double click hides every other
-// part. Rebuilds view.ItemMarker, shows the name in the NameBox and the position in the three
-// ValueBoxes ("%.3f"). The caller refits the camera when OrbitAboutPart is on, and redraws.
+// part. Rebuilds view.ItemMarker, refits the camera when OrbitAboutPart is on (FitView),
+// shows the name in the NameBox and the position in the three ValueBoxes ("%.3f"). The
+// caller redraws.
 void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, bool doubleClick);
-// Dispatches a PartList click by the list x of the pointer (< 24 the icon column).
-// Returns true when the current part changed (the caller then refits when needed).
+// Dispatches a PartList click by the x of the pointer in list coordinates (the list's own
+// left edge is 0; < 24 is the icon column). Returns true when the current part changed.
 bool PartListClick(CarModel& model, View3D& view, Controls& controls, bool doubleClick, int listX);
 
 // Mouse moves without a held button: records the position; in Surfaces mode sets the

@@ -175,7 +175,9 @@ TEST(DeletePart, CurrentPartMovesToTheFollowingOrTheNewLast) {
     ExpectPackedLayout(f.model);
     EXPECT_EQ(f.model.PartCount(), 2);
     EXPECT_EQ(f.model.CurrentPart, c.expectCurrent) << c.current << " " << c.deleted;
-    if (c.deleted != 2 || c.current != 2) EXPECT_EQ(f.Name(f.model.CurrentPart), expectName);
+    if (c.deleted != 2 || c.current != 2) {
+      EXPECT_EQ(f.Name(f.model.CurrentPart), expectName);
+    }
   }
 }
 

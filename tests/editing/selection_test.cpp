@@ -222,7 +222,11 @@ TEST(PartList, NameColumnSelectsAndDoubleClickShowsOnlyThatPart) {
   ListFixture f;
   f.model.PartFlags[2] &= ~kPartShown;
   f.controls.SetItemSelected(kPartListId, 2, true);
+  f.view.OrbitAboutPart = 1;  // the camera is fitted to the new current part
+  f.model.PartRadius[2] = 4.0f;
+  f.view.Cam.Distance = 20.0f;
   EXPECT_TRUE(PartListClick(f.model, f.view, f.controls, false, 60));
+  EXPECT_LT(f.view.Cam.Distance, 20.0f);
   EXPECT_EQ(f.model.CurrentPart, 2);
   EXPECT_EQ(f.model.PartFlags[2] & (kPartCurrent | kPartShown), kPartCurrent | kPartShown);
   EXPECT_FALSE(f.model.PartFlags[0] & kPartCurrent);
