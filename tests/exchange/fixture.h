@@ -47,36 +47,36 @@ inline CarModel MakeModel(const std::vector<PartSpec>& parts) {
   int first = 0;
   std::uint32_t vertexTotal = 0;
   for (int p = 0; p < static_cast<int>(parts.size()); ++p) {
-    const PartSpec& spec = parts[p];
+    const PartSpec& shape = parts[p];
     h.PartFirstTriangle[p] = first;
     h.PartFirstVertex[p] = 3 * first;
-    h.PartTriangleCount[p] = static_cast<int>(spec.faces.size());
-    h.PartVertexCount[p] = static_cast<int>(spec.vertices.size());
-    h.PartPositions[p] = spec.position;
-    SetName(model, p, spec.name);
-    vertexTotal += static_cast<std::uint32_t>(spec.vertices.size());
-    for (std::size_t i = 0; i < spec.vertices.size(); ++i) {
-      model.Vertices[3 * first + i] = spec.vertices[i];
-      model.DamagedVertices[3 * first + i] = spec.vertices[i];
+    h.PartTriangleCount[p] = static_cast<int>(shape.faces.size());
+    h.PartVertexCount[p] = static_cast<int>(shape.vertices.size());
+    h.PartPositions[p] = shape.position;
+    SetName(model, p, shape.name);
+    vertexTotal += static_cast<std::uint32_t>(shape.vertices.size());
+    for (std::size_t i = 0; i < shape.vertices.size(); ++i) {
+      model.Vertices[3 * first + i] = shape.vertices[i];
+      model.DamagedVertices[3 * first + i] = shape.vertices[i];
     }
-    for (std::size_t i = 0; i < spec.faces.size(); ++i) {
+    for (std::size_t i = 0; i < shape.faces.size(); ++i) {
       Triangle& t = model.Triangles[first + i];
       t.VertexBase = static_cast<std::uint32_t>(3 * first);
-      t.SmoothingWord = spec.faces[i].smoothing;
-      t.Flags = spec.faces[i].flags;
-      t.U = spec.faces[i].u;
-      t.V = spec.faces[i].v;
-      for (int c = 0; c < 3; ++c) t.Corners[c] = spec.faces[i].corners[c];
+      t.SmoothingWord = shape.faces[i].smoothing;
+      t.Flags = shape.faces[i].flags;
+      t.U = shape.faces[i].u;
+      t.V = shape.faces[i].v;
+      for (int c = 0; c < 3; ++c) t.Corners[c] = shape.faces[i].corners[c];
     }
-    model.GroupCount[p] = static_cast<std::uint16_t>(spec.groups.size());
+    model.GroupCount[p] = static_cast<std::uint16_t>(shape.groups.size());
     for (auto& row : model.SmoothingGroups[p]) row = SmoothingGroupRow{0, 60};
-    for (std::size_t i = 0; i < spec.groups.size(); ++i)
-      model.SmoothingGroups[p][i] = spec.groups[i];
+    for (std::size_t i = 0; i < shape.groups.size(); ++i)
+      model.SmoothingGroups[p][i] = shape.groups[i];
     model.PartFlags[p] = kPartShown;
     model.PartRadius[p] = ComputePartRadius(model, p);
     ComputeFaceNormals(&model.Vertices[3 * first], &model.Triangles[first],
-                       static_cast<int>(spec.faces.size()));
-    first += static_cast<int>(spec.faces.size());
+                       static_cast<int>(shape.faces.size()));
+    first += static_cast<int>(shape.faces.size());
   }
   h.TriangleCount = total;
   h.VertexCount = vertexTotal;
