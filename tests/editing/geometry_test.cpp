@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include "editing/editing_state.h"
@@ -153,6 +154,32 @@ TEST(InitializeNormals, MatchesThePlainScanOnRandomParts) {
     }
   }
   EXPECT_GE(merged, 15) << "the random parts hardly weld; the comparison proves little";
+}
+
+TEST(InitializeNormals, MatchesThePlainScanOnHostileNumbers) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 1e-30f, 3e38f, -3e38f, inf, -inf, nan, 1e7f, 1e7f + 1};
+  const float tolerances[] = {0.002f, 0.0f, 1e-30f, 1e30f, inf, nan};
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(0, 9);
+  for (float tol : tolerances) {
+    std::vector<std::array<Vector3, 3>> t;
+    for (int i = 0; i < 120; ++i) {
+      std::array<Vector3, 3> tri;
+      for (auto& c : tri) c = {values[pick(rng)], values[pick(rng)], values[pick(rng)]};
+      t.push_back(tri);
+    }
+    CarModel hashed;
+    BuildModel(hashed, {Soup(t)});
+    hashed.SmoothingGroups[0][0].AngleLimit = 100;  // share wherever the corners coincide
+    CarModel plain = hashed;
+    Light light;
+    ASSERT_TRUE(InitializeNormals(hashed, light, 0, tol));
+    PlainWeld(plain, 0, tol);
+    SCOPED_TRACE(testing::Message() << "tolerance " << tol);
+    ExpectSameWeld(hashed, plain, 0);
+  }
 }
 
 TEST(InitializeNormals, MatchesThePlainScanOnAWeldedGridAndIsStableWhenRepeated) {
