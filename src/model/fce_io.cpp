@@ -356,15 +356,16 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
 // more is written.
 class Sink {
  public:
-  explicit Sink(File& file) : file_(file) { buffer_.reserve(kChunk); }
+  explicit Sink(File& file) : file_(file), buffer_(kChunk) {}
   void Bytes(const void* data, std::size_t n) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (n > 0) {
-      const std::size_t step = std::min(n, kChunk - buffer_.size());
-      buffer_.insert(buffer_.end(), p, p + step);
+      const std::size_t step = std::min(n, kChunk - used_);
+      std::memcpy(buffer_.data() + used_, p, step);
+      used_ += step;
       p += step;
       n -= step;
-      if (buffer_.size() == kChunk) Flush();
+      if (used_ == kChunk) Flush();
     }
   }
   void U16(std::uint16_t v) {
@@ -372,10 +373,14 @@ class Sink {
     Bytes(b, 2);
   }
   void U32(std::uint32_t v) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16),
-                               static_cast<std::uint8_t>(v >> 24)};
-    Bytes(b, 4);
+    if (kChunk - used_ < 4) Flush();
+    std::uint8_t* b = buffer_.data() + used_;
+    b[0] = static_cast<std::uint8_t>(v);
+    b[1] = static_cast<std::uint8_t>(v >> 8);
+    b[2] = static_cast<std::uint8_t>(v >> 16);
+    b[3] = static_cast<std::uint8_t>(v >> 24);
+    used_ += 4;
+    if (used_ == kChunk) Flush();
   }
   void F32(float f) {
     std::uint32_t bits;
@@ -402,11 +407,12 @@ class Sink {
 
  private:
   void Flush() {
-    if (ok_ && !buffer_.empty()) ok_ = file_.Write(buffer_.data(), buffer_.size());
-    buffer_.clear();
+    if (ok_ && used_ > 0) ok_ = file_.Write(buffer_.data(), used_);
+    used_ = 0;
   }
   File& file_;
   std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
   bool ok_ = true;
 };
 
