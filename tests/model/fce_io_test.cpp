@@ -298,6 +298,18 @@ TEST(LoadModel, AFileWithoutTheMarkerGetsFlagsFromThePartNamesAndDefaultGroups) 
   for (const Triangle& t : model->Triangles) ASSERT_EQ(t.SmoothingWord, 0);
 }
 
+TEST(LoadModel, APartUsingItsWholeSlotRangeIsFollowedDirectlyByTheNextPart) {
+  auto original = MakeModel({{":HB", 4, 12}, {":OD", 2, 5}});
+  const auto file = SaveToBytes(*original);
+  auto model = std::make_unique<CarModel>();
+  RecordingMessages messages;
+  ASSERT_TRUE(LoadFromBytes(*model, messages, file));
+  EXPECT_EQ(model->FirstSlot(1), 12);
+  EXPECT_TRUE(test::SameBits(model->Vertices[11], original->Vertices[11]));
+  EXPECT_TRUE(test::SameBits(model->Vertices[12], original->Vertices[12]));
+  EXPECT_EQ(model->Triangles[4].VertexBase, 12u);
+}
+
 TEST(LoadModel, CurrentPartFiveOfFivePartsBecomesZero) {
   auto original = MakeModel({{"a", 1, 3}, {"b", 1, 3}, {"c", 1, 3}, {"d", 1, 3}, {"e", 1, 3}});
   const auto file = SaveToBytes(*original);
