@@ -440,13 +440,14 @@ Canvas Button(int id) {
       break;
     }
     case 1211:  // deselect all: a wire mesh of triangles
-      for (int i = 0; i <= 4; ++i) {
-        c.Line({4.0 + i * 6, 4}, {4.0 + i * 6, 28}, 1, kDark);
-        c.Line({4, 4.0 + i * 6}, {28, 4.0 + i * 6}, 1, kDark);
+      c.Rect(4, 4, 28, 28, kWhite);
+      for (int i = 0; i <= 3; ++i) {
+        c.Line({4.5 + i * 8, 4}, {4.5 + i * 8, 29}, 1, kDark);
+        c.Line({4, 4.5 + i * 8}, {29, 4.5 + i * 8}, 1, kDark);
       }
-      for (int i = -3; i <= 3; ++i)
-        c.Line({std::max(4.0, 4.0 + i * 6), std::max(4.0, 4.0 - i * 6)},
-               {std::min(28.0, 28.0 + i * 6), std::min(28.0, 28.0 - i * 6)}, 1, kDark);
+      for (int cy = 0; cy < 3; ++cy)
+        for (int cx = 0; cx < 3; ++cx)
+          c.Line({4.5 + cx * 8, 12.5 + cy * 8}, {12.5 + cx * 8, 4.5 + cy * 8}, 0.8, kDark);
       break;
     case 1212:  // smooth shaded edge: a continuous gradient over the fold
       for (int x = 3; x <= 28; ++x) {
