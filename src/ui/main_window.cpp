@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 
 #include <cerrno>
+#include <new>
 
 #include "editing/colors.h"
 #include "editing/geometry.h"
@@ -388,8 +389,17 @@ void OnScreenChanged(Editor& editor, int screenWidth, int screenHeight) {
   ViewBuffers larger;
   SetScreenSize(larger, screenWidth, screenHeight);
   if (!CreateViewBuffers(larger, *editor.platform.messages)) return;  // keep the old ones
+  // The rasterizer's span table must cover every row of the new screen too.
+  EdgeTable edges;
+  try {
+    ResizeEdgeTable(edges, screenHeight);
+  } catch (const std::bad_alloc&) {
+    editor.platform.messages->Error("Out of memory!");
+    return;
+  }
   larger.Rect = buffers.Rect;
   buffers = std::move(larger);
+  editor.view.Edges = std::move(edges);
   editor.platform.screen = ScreenSize{screenWidth, screenHeight};
   PrepareSprites(buffers);
   OnSize(editor, editor.ClientWidth, editor.ClientHeight);

@@ -95,10 +95,17 @@ TEST_F(WindowTest, AClientLargerThanTheScreenGivesAViewOfTheScreen) {
   EXPECT_EQ(editor->view.Buffers.Rect.Width, 1024 - 192);
   EXPECT_EQ(editor->view.Buffers.Rect.Height, 768 - 48);
   // A move to a larger screen makes the buffers larger, so the view may grow with it.
+  hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
+  OnCommand(*editor, kCmdOpen, 0, false);
   OnScreenChanged(*editor, 1920, 1080);
   EXPECT_EQ(editor->view.Buffers.Frame.Width, 1920);
+  EXPECT_EQ(editor->view.Edges.Rows, 1080);
   EXPECT_EQ(editor->view.Buffers.Rect.Width, 1920 - 192);
   EXPECT_EQ(editor->view.Buffers.Rect.Height, 1080 - 48);
+  // A frame of the larger view draws the car, every row within the buffers.
+  OnSize(*editor, 1920, 1080);
+  const ViewBuffers& b = editor->view.Buffers;
+  EXPECT_NE(b.Frame.Pixels[b.RowOffsets[b.Rect.Height / 2] + b.Rect.Width / 2], kBackgroundColor);
 }
 
 TEST_F(WindowTest, OpenLoadsTheCarEnablesTheMenusAndNamesTheWindow) {
