@@ -643,6 +643,8 @@ int PickerCommand(Editor& e, int id) {
     PickHue(e.model, e.panels.Picker, at.x, at.y);
   else
     PickSaturationBrightness(e.model, at.x, at.y);
+  // The header's tables follow at once, so that saving writes the edited colour.
+  StoreEditedColors(e.model);
   RedrawPicker(e, id == kHueBar);
   ApplyPresetToTexture(e.model, e.model.CurrentColor);
   e.editing.SnapshotPending = true;

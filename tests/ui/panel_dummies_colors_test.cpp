@@ -168,6 +168,10 @@ TEST_F(ColorsPanel, HueBarAndFieldSetTheColourAndTintTheTexture) {
                                           model().TexturePixels.begin() + kTexelsPerCopy);
   ClickPicker(kHueBar, 10, 61);
   EXPECT_EQ(Current()[0], 60);
+  // The file's table follows, so a save keeps the edit.
+  const HsbtColor& stored =
+      model().Header.ColorTable(model().CurrentColorTable)[model().CurrentColor];
+  EXPECT_EQ((stored.hue * 180) >> 8, 60);
   ClickPicker(kColorField, 101, 28);
   EXPECT_EQ(Current()[1], 100);
   EXPECT_EQ(Current()[2], 127 - 27);
