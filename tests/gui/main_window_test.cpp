@@ -300,11 +300,18 @@ TEST_F(MainWindowGui, DraggingTheCornerHandlesTurnsAndPansTheCamera) {
   Mouse(QEvent::MouseButtonPress, QPoint(192 + w - 12, 48 + 12), Qt::LeftButton);
   EXPECT_TRUE(editor().editing.DragActive);
   EXPECT_EQ(editor().editing.HandleDrag, 2);
+  // While a handle is dragged the pointer is hidden and kept inside the view.
+  EXPECT_EQ(window().client()->cursor().shape(), Qt::BlankCursor);
+  ASSERT_TRUE(app->pointer().confined());
+  EXPECT_EQ(app->pointer().confine(QPoint(5, 5)), QPoint(192, 48));
+  EXPECT_EQ(app->pointer().confine(QPoint(5000, 5000)), QPoint(192 + w - 1, 48 + h - 1));
   Mouse(QEvent::MouseMove, centre + QPoint(30, 10), Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, centre + QPoint(30, 10), Qt::NoButton);
   EXPECT_EQ(editor().view.Cam.Azimuth, WrapAngle(before.Azimuth + 30));
   EXPECT_EQ(editor().view.Cam.Elevation, WrapAngle(before.Elevation + 10));
   EXPECT_FALSE(editor().editing.DragActive);
+  EXPECT_FALSE(app->pointer().confined());
+  EXPECT_NE(window().client()->cursor().shape(), Qt::BlankCursor);
   // The pan handle: the left half.
   Mouse(QEvent::MouseButtonPress, QPoint(192 + w - 36, 48 + 12), Qt::LeftButton);
   EXPECT_EQ(editor().editing.HandleDrag, 1);
