@@ -1,5 +1,6 @@
-// The editor as one aggregate: the car model, the light, the editing state, the panels'
-// state, the window's flags and the file-dialog set-ups, plus the platform it talks to.
+// The editor as one aggregate: the car model, the light, the 3D view's context, the editing
+// state, the panels' state, the undo store, the settings record, the window's flags, the
+// menu and button states and the file-dialog set-ups, plus the platform it talks to.
 // A test makes a fresh Editor on a HeadlessPlatform; two editors never share state.
 //
 // [SECTION] Identifiers
