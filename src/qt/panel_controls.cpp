@@ -53,8 +53,10 @@ constexpr std::array<char16_t, 32> kHighTable = {
 }  // namespace
 
 QFont PanelFont() {
+  const bool tahoma = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
   QFont f(FaceOrSansSerif("Tahoma"));
-  f.setPixelSize(13);  // a character cell of 16 pixels
+  // A character cell of 16 pixels; the usual stand-ins run wider, so they get one less.
+  f.setPixelSize(tahoma ? 13 : 12);
   f.setWeight(QFont::Normal);
   f.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
   return f;

@@ -1,7 +1,9 @@
 // Each mode shows its own panel at its places and nothing of the others.
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
 #include <cstdlib>
 
 #include "gui/panel_fixture.h"
@@ -19,11 +21,18 @@ struct PanelCase {
 
 class PanelLook : public PanelGui {
  protected:
-  // With VORNELLE_PANEL_SHOTS set, the window is saved there as panel_<mode>.png.
+  // With VORNELLE_PANEL_SHOTS set, each panel leaves a picture there, panel_<mode>.png: the
+  // whole screen through `import` on an X server, else the window.
   void Shot(int mode) {
     const char* folder = std::getenv("VORNELLE_PANEL_SHOTS");
     if (!folder) return;
-    window().grab().save(QString("%1/panel_%2.png").arg(folder).arg(mode));
+    const QString file = QString("%1/panel_%2.png").arg(folder).arg(mode);
+    if (QGuiApplication::platformName() == "xcb") {
+      QTest::qWait(200);  // let the X server show the last paint
+      QProcess::execute("import", {"-window", "root", file});
+    } else {
+      window().grab().save(file);
+    }
   }
 };
 
