@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -19,8 +23,8 @@ namespace vornelle {
 
 void ResizeEdgeTable(EdgeTable& table, int rows) {
   table.Rows = std::max(0, rows);
-  table.Shaded.assign(static_cast<std::size_t>(table.Rows) * 6, 0.0f);
-  table.Textured.assign(static_cast<std::size_t>(table.Rows) * 10, 0.0f);
+  table.Shaded.assign(static_cast<std::size_t>(table.Rows) * kShadedRowFloats, 0.0f);
+  table.Textured.assign(static_cast<std::size_t>(table.Rows) * kTexturedRowFloats, 0.0f);
 }
 
 void FillGlassTint(GlassTint& tint) {
@@ -36,143 +40,230 @@ void FillGlassTint(GlassTint& tint) {
 
 namespace {
 
-// Walks one polygon with A attributes after x and y (vertex stride 2 + A floats) into a
-// table of rows of 2 * (1 + A) floats. The edge table has a row for every row the clip can
-// admit, so the stores stay inside it.
-template <int A>
-RowRange Walk(const ViewRect& rect, float* table, int tableRows, const float* polygon,
-              int edgeCount) {
-  constexpr int kStride = 2 + A;
-  constexpr int kRow = 2 * (1 + A);
-  const float top = rect.ClipTop;
-  // A view taller than the table (cannot happen with a table as tall as the screen) is
-  // clipped to the table.
-  const float bottom = std::min(rect.ClipBottom, static_cast<float>(tableRows - 1));
+// Four floats handled together. Every operation works lane by lane with the same IEEE
+// single-precision rounding as the scalar operation, so results are bit for bit those of
+// four scalar computations (no fused multiply-add).
+#if defined(__SSE2__)
+struct F4 {
+  __m128 v;
+  static F4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
+  static F4 Set(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
+  static F4 All(float a) { return {_mm_set1_ps(a)}; }
+  static F4 Zero() { return {_mm_setzero_ps()}; }
+  void Store(float* p) const { _mm_storeu_ps(p, v); }
+  friend F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+  friend F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+  friend F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+  friend F4 operator/(F4 a, F4 b) { return {_mm_div_ps(a.v, b.v)}; }
+  // Bit k set when lane k lies strictly inside (-bound, bound); NaN never does.
+  int InsideMask(float bound) const {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(bound)));
+  }
+  float Lane(int k) const {
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    return f[k];
+  }
+};
+#else
+struct F4 {
+  float f[4];
+  static F4 Load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+  static F4 Set(float a, float b, float c, float d) { return {{a, b, c, d}}; }
+  static F4 All(float a) { return {{a, a, a, a}}; }
+  static F4 Zero() { return {{0.0f, 0.0f, 0.0f, 0.0f}}; }
+  void Store(float* p) const {
+    for (int k = 0; k < 4; ++k) p[k] = f[k];
+  }
+  template <typename Op>
+  static F4 Map(F4 a, F4 b, Op op) {
+    return {{op(a.f[0], b.f[0]), op(a.f[1], b.f[1]), op(a.f[2], b.f[2]), op(a.f[3], b.f[3])}};
+  }
+  friend F4 operator+(F4 a, F4 b) {
+    return Map(a, b, [](float x, float y) { return x + y; });
+  }
+  friend F4 operator-(F4 a, F4 b) {
+    return Map(a, b, [](float x, float y) { return x - y; });
+  }
+  friend F4 operator*(F4 a, F4 b) {
+    return Map(a, b, [](float x, float y) { return x * y; });
+  }
+  friend F4 operator/(F4 a, F4 b) {
+    return Map(a, b, [](float x, float y) { return x / y; });
+  }
+  int InsideMask(float bound) const {
+    int m = 0;
+    for (int k = 0; k < 4; ++k) m |= (std::fabs(f[k]) < bound) << k;
+    return m;
+  }
+  float Lane(int k) const { return f[k]; }
+};
+#endif
+
+// Stores one end per row for rows y, y +- 1, ... down to or up to `last` (inclusive), adding
+// the slopes after each row. `Put` writes the values of one row. Whole-number rows (the
+// screen positions always are) take an integer loop that visits the same rows as stepping
+// y by 1.0.
+template <bool Down, typename Put>
+inline void StepRows(float y, float last, Put&& put) {
+  if (Down ? !(y <= last) : !(y >= last)) return;
+  const int r0 = static_cast<int>(y);
+  if (static_cast<float>(r0) == y) {
+    int r1 = static_cast<int>(last);  // last >= 0 here
+    if (Down) {
+      for (int r = r0; r <= r1; ++r) put(r);
+    } else {
+      if (static_cast<float>(r1) < last) ++r1;  // the first whole row not below last
+      for (int r = r0; r >= r1; --r) put(r);
+    }
+  } else if (Down) {
+    for (; y <= last; y += 1.0f) put(static_cast<int>(y));
+  } else {
+    for (; y >= last; y -= 1.0f) put(static_cast<int>(y));
+  }
+}
+
+// The common part of both walkers: the row limits, the visible range and the per-edge
+// clipping, with the attribute handling supplied by `Edge`.
+struct RowLimits {
+  float top, bottom;
   float lowest = 3.0e38f;  // above every row of the view
   float highest = -1.0f;   // below row 0
+  RowRange Result() const {
+    RowRange r;
+    if (lowest >= bottom || highest <= top) return r;
+    r.Visible = true;
+    r.First = static_cast<int>(lowest);
+    r.Last = static_cast<int>(highest);
+    return r;
+  }
+};
+
+// Shaded and glass polygons: x, intensity and depth travel together in one F4 (x, a, b, 0).
+RowRange WalkShaded(const ViewRect& rect, float* table, int tableRows, const ShadedVertex* polygon,
+                    int edgeCount) {
+  // The edge table has a row for every row the clip admits; a view taller than the table
+  // (not possible with a table as tall as the screen) is clipped to it.
+  RowLimits lim{rect.ClipTop, std::min(rect.ClipBottom, static_cast<float>(tableRows - 1))};
   for (int e = 0; e < edgeCount; ++e) {
-    const float* P = polygon + e * kStride;
-    const float* Q = P + kStride;
-    const float dy = Q[1] - P[1];
-    float v[1 + A], s[1 + A];  // x and the attributes, their slopes
+    const ShadedVertex& P = polygon[e];
+    const ShadedVertex& Q = polygon[e + 1];
+    const float dy = Q.y - P.y;
+    const F4 p = F4::Set(P.x, P.a, P.b, 0.0f), q = F4::Set(Q.x, Q.a, Q.b, 0.0f);
     if (dy > 0.0f) {
-      s[0] = (Q[0] - P[0]) / dy;
-      v[0] = P[0];
-      for (int k = 0; k < A; ++k) {
-        s[1 + k] = (Q[2 + k] - P[2 + k]) / dy;
-        v[1 + k] = P[2 + k];
+      F4 s = (q - p) / F4::All(dy);
+      F4 v = p;
+      float y = P.y;
+      if (y < lim.top) {
+        v = v + s * F4::All(lim.top - y);
+        y = lim.top;
       }
-      float y = P[1];
-      if (y < top) {
-        const float d = top - y;
-        for (int k = 0; k <= A; ++k) v[k] += s[k] * d;
-        y = top;
-      }
-      const float last = std::min(Q[1], bottom);
-      lowest = std::min(lowest, y);
-      highest = std::max(highest, last);
-      for (; y <= last; y += 1.0f) {
-        float* end = table + static_cast<int>(y) * kRow + (1 + A);
-        for (int k = 0; k <= A; ++k) {
-          end[k] = v[k];
-          v[k] += s[k];
-        }
-      }
+      const float last = std::min(Q.y, lim.bottom);
+      lim.lowest = std::min(lim.lowest, y);
+      lim.highest = std::max(lim.highest, last);
+      StepRows<true>(y, last, [&](int r) {
+        v.Store(table + r * kShadedRowFloats + kShadedEndOffset);
+        v = v + s;
+      });
     } else if (dy < 0.0f) {
-      s[0] = (P[0] - Q[0]) / dy;
-      v[0] = P[0];
-      for (int k = 0; k < A; ++k) {
-        s[1 + k] = (P[2 + k] - Q[2 + k]) / dy;
-        v[1 + k] = P[2 + k];
+      F4 s = (p - q) / F4::All(dy);
+      F4 v = p;
+      float y = P.y;
+      if (y > lim.bottom) {
+        v = v + s * F4::All(y - lim.bottom);
+        y = lim.bottom;
       }
-      float y = P[1];
-      if (y > bottom) {
-        const float d = y - bottom;
-        for (int k = 0; k <= A; ++k) v[k] += s[k] * d;
-        y = bottom;
-      }
-      const float last = std::max(Q[1], top);
-      lowest = std::min(lowest, last);
-      highest = std::max(highest, y);
-      for (; y >= last; y -= 1.0f) {
-        float* start = table + static_cast<int>(y) * kRow;
-        for (int k = 0; k <= A; ++k) {
-          start[k] = v[k];
-          v[k] += s[k];
-        }
-      }
+      const float last = std::max(Q.y, lim.top);
+      lim.lowest = std::min(lim.lowest, last);
+      lim.highest = std::max(lim.highest, y);
+      StepRows<false>(y, last, [&](int r) {
+        v.Store(table + r * kShadedRowFloats);
+        v = v + s;
+      });
     }
   }
-  RowRange r;
-  if (lowest >= bottom || highest <= top) return r;
-  r.Visible = true;
-  r.First = static_cast<int>(lowest);
-  r.Last = static_cast<int>(highest);
-  return r;
+  return lim.Result();
+}
+
+// Textured polygons: x on its own, u, v, intensity and depth in one F4.
+RowRange WalkTextured(const ViewRect& rect, float* table, int tableRows,
+                      const TexturedVertex* polygon, int edgeCount) {
+  RowLimits lim{rect.ClipTop, std::min(rect.ClipBottom, static_cast<float>(tableRows - 1))};
+  for (int e = 0; e < edgeCount; ++e) {
+    const TexturedVertex& P = polygon[e];
+    const TexturedVertex& Q = polygon[e + 1];
+    const float dy = Q.y - P.y;
+    const F4 p = F4::Set(P.u, P.v, P.i, P.z), q = F4::Set(Q.u, Q.v, Q.i, Q.z);
+    if (dy > 0.0f) {
+      float sx = (Q.x - P.x) / dy, x = P.x;
+      F4 s = (q - p) / F4::All(dy);
+      F4 v = p;
+      float y = P.y;
+      if (y < lim.top) {
+        const float d = lim.top - y;
+        x += sx * d;
+        v = v + s * F4::All(d);
+        y = lim.top;
+      }
+      const float last = std::min(Q.y, lim.bottom);
+      lim.lowest = std::min(lim.lowest, y);
+      lim.highest = std::max(lim.highest, last);
+      StepRows<true>(y, last, [&](int r) {
+        float* end = table + r * kTexturedRowFloats + kTexturedEndOffset;
+        end[0] = x;
+        v.Store(end + 1);
+        x += sx;
+        v = v + s;
+      });
+    } else if (dy < 0.0f) {
+      float sx = (P.x - Q.x) / dy, x = P.x;
+      F4 s = (p - q) / F4::All(dy);
+      F4 v = p;
+      float y = P.y;
+      if (y > lim.bottom) {
+        const float d = y - lim.bottom;
+        x += sx * d;
+        v = v + s * F4::All(d);
+        y = lim.bottom;
+      }
+      const float last = std::max(Q.y, lim.top);
+      lim.lowest = std::min(lim.lowest, last);
+      lim.highest = std::max(lim.highest, y);
+      StepRows<false>(y, last, [&](int r) {
+        float* start = table + r * kTexturedRowFloats;
+        start[0] = x;
+        v.Store(start + 1);
+        x += sx;
+        v = v + s;
+      });
+    }
+  }
+  return lim.Result();
 }
 
 }  // namespace
 
 RowRange WalkEdges(View3D& view, const ShadedVertex* polygon, int edgeCount) {
-  static_assert(sizeof(ShadedVertex) == 4 * sizeof(float));
   if (view.Edges.Rows == 0) return {};
-  return Walk<2>(view.Buffers.Rect, view.Edges.Shaded.data(), view.Edges.Rows, &polygon[0].x,
-                 edgeCount);
+  return WalkShaded(view.Buffers.Rect, view.Edges.Shaded.data(), view.Edges.Rows, polygon,
+                    edgeCount);
 }
 
 RowRange WalkEdgesTextured(View3D& view, const TexturedVertex* polygon, int edgeCount) {
-  static_assert(sizeof(TexturedVertex) == 6 * sizeof(float));
   if (view.Edges.Rows == 0) return {};
-  return Walk<4>(view.Buffers.Rect, view.Edges.Textured.data(), view.Edges.Rows, &polygon[0].x,
-                 edgeCount);
+  return WalkTextured(view.Buffers.Rect, view.Edges.Textured.data(), view.Edges.Rows, polygon,
+                      edgeCount);
 }
 
 // [SECTION] Span fillers ---------------------------------------------------------------------
 
 namespace {
 
-inline bool Finite(float f) { return std::isfinite(f); }
-
-// Bound of texture coordinates a span may carry (in texels); beyond it a float no longer
-// converts to an int safely. Real coordinates are 0..511.
-constexpr float kTexelBound = 1.0e9f;
-inline bool TexelSafe(float f) { return f > -kTexelBound && f < kTexelBound; }
-
-// Prepares one span of the 3-float table: false when the row is skipped. On success `col` is
-// the first column, `n` + 1 the pixel count, and i, z, di, dz the start values and slopes.
-struct Span3 {
-  int col, n;
-  float i, z, di, dz;
-};
-
-inline bool SetUpSpan(const ViewRect& rect, const float* e, Span3& s) {
-  float xs = e[0], xe = e[3];
-  if (!(xs < rect.ClipRight) || !(xe > rect.ClipLeft)) return false;
-  const float is = e[1], zs = e[2], ie = e[4], ze = e[5];
-  if (!Finite(xs) || !Finite(xe) || !Finite(is) || !Finite(zs) || !Finite(ie) || !Finite(ze))
-    return false;
-  float di = 0.0f, dz = 0.0f;
-  if (xe != xs) {
-    di = (ie - is) / (xe - xs);
-    dz = (ze - zs) / (xe - xs);
-  }
-  float i = is, z = zs;
-  if (xs < rect.ClipLeft) {
-    const float d = rect.ClipLeft - xs;
-    i += di * d;
-    z += dz * d;
-    xs = rect.ClipLeft;
-  }
-  if (xe > rect.ClipRight) xe = rect.ClipRight;
-  s.n = static_cast<int>(xe - xs);
-  if (s.n < 0) return false;
-  s.col = static_cast<int>(xs);
-  s.i = i;
-  s.z = z;
-  s.di = di;
-  s.dz = dz;
-  return true;
-}
+// Values a span may carry into a per-pixel conversion or comparison. Real intensities are
+// 0..256, texel coordinates 0..511 and depths a few hundred units; a span whose values
+// reach this bound (or are not numbers) comes only from broken data and is dropped.
+constexpr float kValueBound = 1.0e9f;
 
 // Keeps a row range inside the edge table and the view; false when nothing is left.
 inline bool ClampRows(const View3D& view, int& first, int& last) {
@@ -182,22 +273,55 @@ inline bool ClampRows(const View3D& view, int& first, int& last) {
   return first <= last;
 }
 
+// One span set up from a row: start column, n + 1 pixels, start values and slopes of the
+// attributes held in the F4 lanes. False when the row draws nothing. `lanes` selects the
+// lanes that must stay inside kValueBound over the whole span.
+struct Span {
+  int col, n;
+  F4 start, slope;
+};
+
+inline bool SetUpSpan(const ViewRect& rect, float xs, float xe, F4 s, F4 e, int lanes, Span& span) {
+  if (!(xs < rect.ClipRight) || !(xe > rect.ClipLeft)) return false;
+  F4 d = F4::Zero();
+  if (xe != xs) d = (e - s) / F4::All(xe - xs);
+  if (xs < rect.ClipLeft) {
+    s = s + d * F4::All(rect.ClipLeft - xs);
+    xs = rect.ClipLeft;
+  }
+  if (xe > rect.ClipRight) xe = rect.ClipRight;
+  const int n = static_cast<int>(xe - xs);
+  if (n < 0) return false;
+  // Every value of the span lies between its two ends (up to rounding), so bounding the
+  // ends keeps each per-pixel conversion in range.
+  const F4 last = s + d * F4::All(static_cast<float>(n));
+  if ((s.InsideMask(kValueBound) & last.InsideMask(kValueBound) & lanes) != lanes) return false;
+  span.col = static_cast<int>(xs);
+  span.n = n;
+  span.start = s;
+  span.slope = d;
+  return true;
+}
+
 }  // namespace
 
 void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
+  if (!ClampRows(view, first, last)) return;
   const ViewRect& rect = view.Buffers.Rect;
   std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
   float* depths = view.Buffers.Depth.Depths.data();
   const std::int32_t* rows = view.Buffers.RowOffsets.data();
   const float* table = view.Edges.Shaded.data();
-  if (!ClampRows(view, first, last)) return;
   for (int y = first; y <= last; ++y) {
-    Span3 s;
-    if (!SetUpSpan(rect, table + y * 6, s)) continue;
+    const float* e = table + y * kShadedRowFloats;
+    Span s;
+    if (!SetUpSpan(rect, e[0], e[kShadedEndOffset], F4::Load(e), F4::Load(e + kShadedEndOffset),
+                   0b0110, s))
+      continue;
     std::uint32_t* px = pixels + rows[y] + s.col;
     float* dp = depths + rows[y] + s.col;
-    float i = s.i, z = s.z;
-    const float di = s.di, dz = s.dz;
+    float i = s.start.Lane(1), z = s.start.Lane(2);
+    const float di = s.slope.Lane(1), dz = s.slope.Lane(2);
     for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         const std::uint32_t N = static_cast<std::uint32_t>(static_cast<int>(i));
@@ -211,20 +335,23 @@ void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
 }
 
 void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
+  if (!ClampRows(view, first, last)) return;
   const ViewRect& rect = view.Buffers.Rect;
   std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
   float* depths = view.Buffers.Depth.Depths.data();
   const std::int32_t* rows = view.Buffers.RowOffsets.data();
   const float* table = view.Edges.Shaded.data();
   const GlassTint& tint = view.Glass;
-  if (!ClampRows(view, first, last)) return;
   for (int y = first; y <= last; ++y) {
-    Span3 s;
-    if (!SetUpSpan(rect, table + y * 6, s)) continue;
+    const float* e = table + y * kShadedRowFloats;
+    Span s;
+    if (!SetUpSpan(rect, e[0], e[kShadedEndOffset], F4::Load(e), F4::Load(e + kShadedEndOffset),
+                   0b0110, s))
+      continue;
     std::uint32_t* px = pixels + rows[y] + s.col;
     float* dp = depths + rows[y] + s.col;
-    float i = s.i, z = s.z;
-    const float di = s.di, dz = s.dz;
+    float i = s.start.Lane(1), z = s.start.Lane(2);
+    const float di = s.slope.Lane(1), dz = s.slope.Lane(2);
     for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         // Clamped so that no intensity can index past the tint table.
@@ -244,50 +371,24 @@ void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
 
 void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* texture,
                        std::uint32_t mask) {
+  if (!ClampRows(view, first, last)) return;
   const ViewRect& rect = view.Buffers.Rect;
   std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
   float* depths = view.Buffers.Depth.Depths.data();
   const std::int32_t* rows = view.Buffers.RowOffsets.data();
   const float* table = view.Edges.Textured.data();
-  if (!ClampRows(view, first, last)) return;
   for (int y = first; y <= last; ++y) {
-    const float* e = table + y * 10;
-    float xs = e[0], xe = e[5];
-    if (!(xs < rect.ClipRight) || !(xe > rect.ClipLeft)) continue;
-    bool ok = Finite(xs) && Finite(xe);
-    for (int k = 1; k < 5; ++k) ok = ok && Finite(e[k]) && Finite(e[5 + k]);
-    if (!ok) continue;
-    float du = 0.0f, dv = 0.0f, di = 0.0f, dz = 0.0f;
-    if (xe != xs) {
-      const float w = xe - xs;
-      du = (e[6] - e[1]) / w;
-      dv = (e[7] - e[2]) / w;
-      di = (e[8] - e[3]) / w;
-      dz = (e[9] - e[4]) / w;
-    }
-    float u = e[1], v = e[2], i = e[3], z = e[4];
-    if (xs < rect.ClipLeft) {
-      const float d = rect.ClipLeft - xs;
-      u += du * d;
-      v += dv * d;
-      i += di * d;
-      z += dz * d;
-      xs = rect.ClipLeft;
-    }
-    if (xe > rect.ClipRight) xe = rect.ClipRight;
-    const int n = static_cast<int>(xe - xs);
-    if (n < 0) continue;
-    // Every value of the span lies between its two ends (up to rounding), so checking the
-    // ends keeps each per-pixel conversion in range.
-    const float ue = u + du * static_cast<float>(n), ve = v + dv * static_cast<float>(n);
-    const float ie = i + di * static_cast<float>(n);
-    if (!TexelSafe(u) || !TexelSafe(v) || !TexelSafe(ue) || !TexelSafe(ve) || !TexelSafe(i) ||
-        !TexelSafe(ie))
+    const float* e = table + y * kTexturedRowFloats;
+    Span s;
+    if (!SetUpSpan(rect, e[0], e[kTexturedEndOffset], F4::Load(e + 1),
+                   F4::Load(e + kTexturedEndOffset + 1), 0b1111, s))
       continue;
-    const int col = static_cast<int>(xs);
-    std::uint32_t* px = pixels + rows[y] + col;
-    float* dp = depths + rows[y] + col;
-    for (int k = 0; k <= n; ++k) {
+    std::uint32_t* px = pixels + rows[y] + s.col;
+    float* dp = depths + rows[y] + s.col;
+    float u = s.start.Lane(0), v = s.start.Lane(1), i = s.start.Lane(2), z = s.start.Lane(3);
+    const float du = s.slope.Lane(0), dv = s.slope.Lane(1), di = s.slope.Lane(2),
+                dz = s.slope.Lane(3);
+    for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         const int tu = static_cast<int>(u) & 511, tv = static_cast<int>(v) & 511;
         const std::uint32_t t = texture[(tv << 9) | tu];

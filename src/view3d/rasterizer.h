@@ -38,10 +38,15 @@ struct TexturedVertex {
 };
 
 // Per screen row: the span's start end (fed by edges running up the screen) and its end end
-// (edges running down). Shaded/glass rows use 3 floats per end, textured rows 5.
+// (edges running down). Shaded/glass rows hold 3 floats per end (padded to 4 so that an end
+// is written in one store), textured rows 5.
+constexpr int kShadedRowFloats = 8;     // start x, i, z, pad, end x, i, z, pad
+constexpr int kShadedEndOffset = 4;     // where the end's floats begin in a shaded row
+constexpr int kTexturedRowFloats = 10;  // start x, u, v, i, z, end x, u, v, i, z
+constexpr int kTexturedEndOffset = 5;
 struct EdgeTable {
-  std::vector<float> Shaded;    // rows * 6: start x, i, z, end x, i, z
-  std::vector<float> Textured;  // rows * 10: start x, u, v, i, z, end x, u, v, i, z
+  std::vector<float> Shaded;    // rows * kShadedRowFloats
+  std::vector<float> Textured;  // rows * kTexturedRowFloats
   int Rows = 0;
 };
 void ResizeEdgeTable(EdgeTable& table, int rows);  // zero-filled

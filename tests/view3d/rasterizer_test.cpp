@@ -72,9 +72,10 @@ TEST(RasterizerTest, OnePixelSpanDrawsItsStartValues) {
   auto view = MakeView(32, 32);
   Clear(*view);
   // Row 5 of the shaded table: start and end at x = 7 with different end values.
-  float* e = view->Edges.Shaded.data() + 5 * 6;
+  float* e = view->Edges.Shaded.data() + 5 * kShadedRowFloats;
   e[0] = 7.0f, e[1] = 40.0f, e[2] = -3.0f;
-  e[3] = 7.0f, e[4] = 250.0f, e[5] = -1.0f;
+  e += kShadedEndOffset;
+  e[0] = 7.0f, e[1] = 250.0f, e[2] = -1.0f;
   FillSpansShaded(*view, 5, 5, 0xFFFFFF);
   EXPECT_EQ(Pixel(*view, 7, 5), 0x282828u);
   EXPECT_FLOAT_EQ(Depth(*view, 7, 5), -3.0f);

@@ -1,0 +1,171 @@
+// One transform and one frame (TransformScene + RenderFrame) of the sample car and of
+// generated cars of about 2,000, 20,000 and 100,000 triangles (tools/bench_car.h: even
+// triangles, as a modelled car has), at 1280 x 720 and 1920 x 1080, in the solid, textured,
+// textured-with-wireframe and transparent-window displays. "grid" cars (the model's grid
+// generator: long thin slivers, a worst case for per-span and per-line costs) are measured
+// too. VORNELLE_BENCH_MODEL names a further FCE file to measure (its texture is looked for
+// beside it, as the editor does). Run with --benchmark_repetitions=N for medians.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tools/bench_car.h"
+#include "editing/view_control.h"
+#include "model/fce_io.h"
+#include "model/sample_car.h"
+#include "model/texture.h"
+#include "platform/headless.h"
+#include "view3d/view.h"
+
+namespace vornelle {
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+}
+
+// Half the bounding box, as a saved file carries it (cars made in memory have none).
+void SetHalfSize(CarModel& model) {
+  Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (int p = 0; p < model.PartCount(); ++p) {
+    const Vector3 o = model.Header.PartPositions[p];
+    for (int i = 0; i < model.Header.PartVertexCount[p]; ++i) {
+      const Vector3 v = model.Vertices[model.Header.PartFirstVertex[p] + i];
+      lo = {std::min(lo.x, v.x + o.x), std::min(lo.y, v.y + o.y), std::min(lo.z, v.z + o.z)};
+      hi = {std::max(hi.x, v.x + o.x), std::max(hi.y, v.y + o.y), std::max(hi.z, v.z + o.z)};
+    }
+  }
+  model.Header.HalfSize = {(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+}
+
+bool LoadTexture(CarModel& model, Messages& messages, std::vector<std::uint8_t> tga) {
+  if (tga.empty()) return false;
+  MemoryFile file(messages, std::move(tga));
+  return ReadTexture(model, messages, file);
+}
+
+struct Car {
+  CarModel model;
+  Light light;
+  bool ok = false;
+};
+
+// The cars are made once and shared by every benchmark.
+std::unique_ptr<Car> MakeCar(const std::string& which) {
+  auto car = std::make_unique<Car>();
+  RecordingMessages messages;
+  const std::string source = VORNELLE_SOURCE_DIR;
+  if (which == "sample" || which == "env") {
+    std::string path = source + "/samples/demo.fce";
+    if (which == "env") {
+      const char* env = std::getenv("VORNELLE_BENCH_MODEL");
+      if (!env || !*env) return car;
+      path = env;
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(path);
+    if (!bytes.empty()) {
+      MemoryFile file(messages, std::move(bytes));
+      car->ok = LoadModel(car->model, car->light, messages, file, false);
+    }
+    if (!car->ok && which == "sample") {  // no committed sample: the same car made in code
+      car->ok = BuildSampleCar(car->model, messages);
+      SetHalfSize(car->model);
+    }
+    if (car->ok) {
+      const std::string texture =
+          path.size() >= 4 ? path.substr(0, path.size() - 4) + "00.tga" : "";
+      if (!LoadTexture(car->model, messages, ReadBytes(texture)))
+        LoadTexture(car->model, messages, BuildSampleTexture());
+    }
+    return car;
+  }
+  if (which.rfind("grid", 0) == 0) {
+    car->ok = BuildGridCar(car->model, messages, std::stoul(which.substr(4)), 16);
+    if (car->ok) SetHalfSize(car->model);
+  } else {
+    car->ok = bench::BuildBenchCar(car->model, messages, std::stoul(which));
+  }
+  if (car->ok) LoadTexture(car->model, messages, BuildSampleTexture());
+  return car;
+}
+
+Car& SharedCar(const std::string& which) {
+  static std::vector<std::pair<std::string, std::unique_ptr<Car>>> cars;
+  for (auto& c : cars)
+    if (c.first == which) return *c.second;
+  cars.emplace_back(which, MakeCar(which));
+  return *cars.back().second;
+}
+
+void BM_Frame(benchmark::State& state, std::string which, int width, int height,
+              std::uint32_t flags) {
+  Car& car = SharedCar(which);
+  if (!car.ok) {
+    state.SkipWithError(which == "env" ? "VORNELLE_BENCH_MODEL not set or not loadable"
+                                       : "car could not be made");
+    return;
+  }
+  RecordingMessages messages;
+  auto view = std::make_unique<View3D>();
+  InitView3D(*view, width + kViewLeft, height + kViewTop);
+  if (!CreateView3DBuffers(*view, messages)) {
+    state.SkipWithError("no buffers");
+    return;
+  }
+  SetViewSize(view->Buffers, width + kViewLeft, height + kViewTop);
+  PrepareSprites(view->Buffers);
+  view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
+  ResetView(*view, car.model);
+  ResetLight(*view, car.light);
+  view->ViewFlags = flags;
+  TransformScene(*view, car.model, car.light);  // intensities and sort scratch once
+  RenderFrame(*view, car.model);
+  for (auto _ : state) {
+    TransformScene(*view, car.model, car.light);
+    RenderFrame(*view, car.model);
+    benchmark::DoNotOptimize(view->Buffers.Frame.Pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["triangles"] = static_cast<double>(car.model.Header.TriangleCount);
+  state.counters["listed"] = static_cast<double>(car.model.DrawListCount);
+}
+
+struct Display {
+  const char* name;
+  std::uint32_t flags;
+};
+constexpr Display kDisplays[] = {
+    {"solid", 0x02}, {"textured", 0x04}, {"textured_wire", 0x05}, {"glass_windows", 0xC4}};
+
+int Register() {
+  const char* cars[] = {"sample", "2000", "20000", "100000", "grid20000", "grid100000", "env"};
+  const int sizes[][2] = {{1280, 720}, {1920, 1080}};
+  for (const char* car : cars) {
+    if (std::string(car) == "env" && !std::getenv("VORNELLE_BENCH_MODEL")) continue;
+    for (const auto& size : sizes)
+      for (const Display& d : kDisplays) {
+        const std::string name = std::string("Frame/") + car + "/" + std::to_string(size[0]) + "x" +
+                                 std::to_string(size[1]) + "/" + d.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_Frame, std::string(car), size[0], size[1],
+                                     d.flags)
+            ->Unit(benchmark::kMillisecond);
+      }
+  }
+  return 0;
+}
+
+const int kRegistered = Register();
+
+}  // namespace
+}  // namespace vornelle
+
+BENCHMARK_MAIN();
