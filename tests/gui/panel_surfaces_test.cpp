@@ -1,7 +1,11 @@
 // The Surfaces panel through the real widgets: a rectangle selection in the view, smoothing
 // groups, the angle limit, surface flags with the mixed mark, and the driver movement test.
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 #include "gui/panel_fixture.h"
 #include "ui/main_window.h"
+#include "ui/panels.h"
 
 namespace vornelle::paneltest {
 namespace {
@@ -90,6 +94,55 @@ TEST_F(SurfacesGui, GroupsFromARectangleSelection) {
   ClickButton(1203);
   EXPECT_EQ(model().GroupCount[p], groups + 1);
   EXPECT_EQ(List(kGroupList)->count(), groups + 1);
+}
+
+TEST_F(SurfacesGui, DraggingTheAngleThumbWeldsOnlyOnRelease) {
+  const int p = model().CurrentPart;
+  auto* bar = dynamic_cast<QScrollBar*>(W(kPanelScrollBar));
+  ASSERT_NE(bar, nullptr);
+  model().CurrentGroup[p] = 0;
+  model().SmoothingGroups[p][0].AngleLimit = 50;
+  ShowAngleLimit(editor(), true);
+  ASSERT_EQ(bar->value(), 50);
+  // Where the thumb is: the slider position maps linearly onto the groove.
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  const QRect thumb =
+      bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  ASSERT_TRUE(thumb.isValid());
+  const QPoint start = thumb.center();
+  const bool undoBefore = MenuGrayed(editor(), kCmdUndo);
+  model().PartFlags[p] &= ~kPartNormalsInitialised;
+  QTest::mousePress(bar, Qt::LeftButton, {}, start);
+  for (int dx = 4; dx <= 24; dx += 4) {
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(dx, 0),
+                     bar->mapToGlobal(start + QPoint(dx, 0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  }
+  QApplication::processEvents();
+  const int dragged = model().SmoothingGroups[p][0].AngleLimit;
+  EXPECT_GT(dragged, 50);  // the label follows the thumb at once
+  EXPECT_EQ(Text(kAngleLabel), dragged > 90 ? std::string("no") : std::to_string(dragged) + "\xB0");
+  EXPECT_EQ(model().PartFlags[p] & kPartNormalsInitialised, 0u);  // not welded yet
+  EXPECT_EQ(MenuGrayed(editor(), kCmdUndo), undoBefore);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(24, 0));
+  QApplication::processEvents();
+  EXPECT_NE(model().PartFlags[p] & kPartNormalsInitialised, 0u);  // welded on release
+  EXPECT_FALSE(MenuGrayed(editor(), kCmdUndo));
+  // A click in the groove right of the thumb is a page step of ten degrees.
+  const int before = model().SmoothingGroups[p][0].AngleLimit;
+  if (before <= 80) {
+    ClickAt(bar, QPoint(bar->width() - 20, bar->height() / 2));
+    EXPECT_EQ(model().SmoothingGroups[p][0].AngleLimit, before + 10);
+  }
 }
 
 TEST_F(SurfacesGui, FlagsSetClearAndKeepTheMixedMark) {

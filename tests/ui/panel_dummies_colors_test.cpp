@@ -49,6 +49,11 @@ TEST_F(DummiesPanel, LightNamesFillTheSixCodeLists) {
   EXPECT_TRUE(C(kHeaderFlashing).shown);
   EXPECT_FALSE(C(kSpecialNameList).shown);
   EXPECT_EQ(C(kValueBoxX).text, "-0.620");
+  // A fifth letter that is no digit gives intensity 0.
+  SetName(0, "BOYEq37");
+  RefreshDummyPanel(*editor, false, true);
+  EXPECT_EQ(hp.controls.CurrentItem(kIntensityList), 0);
+  EXPECT_EQ(hp.controls.CurrentItem(kTimeList), 3);
   // A letter with no entry keeps the list's selection.
   SetName(0, "QQYN900");
   RefreshDummyPanel(*editor, false, true);
