@@ -172,8 +172,8 @@ struct PanelState {
   bool ListsCreated = false;  // the panel list boxes exist (made on the first load)
   // Carries the text into and out of both entry boxes; at most 63 characters.
   std::string EntryText;
-  // The colour picker's two images (hue bar 24 x 182, field 130 x 130), made once with the
-  // window (BuildPickerImages) and refilled for the current hue.
+  // The colour picker's two images (hue bar 24 x 182, field 130 x 130), framed and filled
+  // when the panel state is made; the field is refilled for the current hue.
   PickerImages Picker = [] {
     PickerImages images;
     BuildPickerImages(images);
