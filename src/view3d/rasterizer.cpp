@@ -60,10 +60,9 @@ struct F4 {
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
     return _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(bound)));
   }
-  float Lane(int k) const {
-    alignas(16) float f[4];
-    _mm_store_ps(f, v);
-    return f[k];
+  template <int k>
+  float Lane() const {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(k, k, k, k)));
   }
 };
 #else
@@ -97,7 +96,10 @@ struct F4 {
     for (int k = 0; k < 4; ++k) m |= (std::fabs(f[k]) < bound) << k;
     return m;
   }
-  float Lane(int k) const { return f[k]; }
+  template <int k>
+  float Lane() const {
+    return f[k];
+  }
 };
 #endif
 
@@ -283,6 +285,20 @@ struct Span {
 
 inline bool SetUpSpan(const ViewRect& rect, float xs, float xe, F4 s, F4 e, int lanes, Span& span) {
   if (!(xs < rect.ClipRight) || !(xe > rect.ClipLeft)) return false;
+  if (!(xs < rect.ClipLeft)) {
+    // A span of one pixel (the most common kind on a detailed car) uses only its start
+    // values, so it needs no slopes.
+    const int n = static_cast<int>((xe > rect.ClipRight ? rect.ClipRight : xe) - xs);
+    if (n < 0) return false;
+    if (n == 0) {
+      if ((s.InsideMask(kValueBound) & lanes) != lanes) return false;
+      span.col = static_cast<int>(xs);
+      span.n = 0;
+      span.start = s;
+      span.slope = F4::Zero();
+      return true;
+    }
+  }
   F4 d = F4::Zero();
   if (xe != xs) d = (e - s) / F4::All(xe - xs);
   if (xs < rect.ClipLeft) {
@@ -320,8 +336,8 @@ void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
       continue;
     std::uint32_t* px = pixels + rows[y] + s.col;
     float* dp = depths + rows[y] + s.col;
-    float i = s.start.Lane(1), z = s.start.Lane(2);
-    const float di = s.slope.Lane(1), dz = s.slope.Lane(2);
+    float i = s.start.Lane<1>(), z = s.start.Lane<2>();
+    const float di = s.slope.Lane<1>(), dz = s.slope.Lane<2>();
     for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         const std::uint32_t N = static_cast<std::uint32_t>(static_cast<int>(i));
@@ -350,8 +366,8 @@ void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
       continue;
     std::uint32_t* px = pixels + rows[y] + s.col;
     float* dp = depths + rows[y] + s.col;
-    float i = s.start.Lane(1), z = s.start.Lane(2);
-    const float di = s.slope.Lane(1), dz = s.slope.Lane(2);
+    float i = s.start.Lane<1>(), z = s.start.Lane<2>();
+    const float di = s.slope.Lane<1>(), dz = s.slope.Lane<2>();
     for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         // Clamped so that no intensity can index past the tint table.
@@ -385,9 +401,10 @@ void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* t
       continue;
     std::uint32_t* px = pixels + rows[y] + s.col;
     float* dp = depths + rows[y] + s.col;
-    float u = s.start.Lane(0), v = s.start.Lane(1), i = s.start.Lane(2), z = s.start.Lane(3);
-    const float du = s.slope.Lane(0), dv = s.slope.Lane(1), di = s.slope.Lane(2),
-                dz = s.slope.Lane(3);
+    float u = s.start.Lane<0>(), v = s.start.Lane<1>(), i = s.start.Lane<2>(),
+          z = s.start.Lane<3>();
+    const float du = s.slope.Lane<0>(), dv = s.slope.Lane<1>(), di = s.slope.Lane<2>(),
+                dz = s.slope.Lane<3>();
     for (int k = 0; k <= s.n; ++k) {
       if (z > dp[k]) {
         const int tu = static_cast<int>(u) & 511, tv = static_cast<int>(v) & 511;
@@ -505,6 +522,20 @@ void DrawTriangleEdges(View3D& view, const CarModel& model, const Triangle& tria
 
 // [SECTION] Lines ----------------------------------------------------------------------------
 
+namespace {
+
+// True when every value of the sequence v, v + step, ... (n steps, each sum rounded) lies
+// within [lo, hi]: the sequence is monotonic, and its rounding drift stays below the margin.
+inline bool StaysWithin(float v, float step, int n, float lo, float hi) {
+  const float end = v + step * static_cast<float>(n);
+  const float magnitude = std::max({std::fabs(v), std::fabs(end), 1.0f});
+  const float margin = static_cast<float>(n + 1) * magnitude * 2.4e-7f;
+  const float low = std::min(v, end) - margin, high = std::max(v, end) + margin;
+  return low >= lo && high <= hi;
+}
+
+}  // namespace
+
 void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, float z1,
                 std::uint32_t colour) {
   const ViewRect& rect = view.Buffers.Rect;
@@ -533,6 +564,15 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
     if (x1 > rect.ClipRight) x1 = rect.ClipRight;
     const int n = static_cast<int>(x1 - x0);
     const int col = static_cast<int>(x0);
+    if (StaysWithin(y, sy, n, rect.ClipTop, rect.ClipBottom)) {
+      for (int k = 0; k <= n; ++k) {
+        const int at = rows[static_cast<int>(y)] + col + k;
+        if (depths[at] <= z) pixels[at] = colour;
+        z += dz;
+        y += sy;
+      }
+      return;
+    }
     for (int k = 0; k <= n; ++k) {
       if (rect.ClipTop <= y && y <= rect.ClipBottom) {
         const int at = rows[static_cast<int>(y)] + col + k;
@@ -562,6 +602,15 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
     if (y1 > rect.ClipBottom) y1 = rect.ClipBottom;
     const int n = static_cast<int>(y1 - y0);
     const int row = static_cast<int>(y0);
+    if (StaysWithin(x, sx, n, rect.ClipLeft, rect.ClipRight)) {
+      for (int k = 0; k <= n; ++k) {
+        const int at = rows[row + k] + static_cast<int>(x);
+        if (depths[at] <= z) pixels[at] = colour;
+        z += dz;
+        x += sx;
+      }
+      return;
+    }
     for (int k = 0; k <= n; ++k) {
       if (rect.ClipLeft <= x && x <= rect.ClipRight) {
         const int at = rows[row + k] + static_cast<int>(x);
