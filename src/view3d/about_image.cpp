@@ -70,11 +70,20 @@ struct Pt {
   float x, y;
 };
 
-// Even-odd fill of a polygon, sampled at pixel centres.
+// Even-odd fill of a polygon, sampled at pixel centres within its bounding box.
 void FillPolygon(Canvas& c, const Pt* pts, int n, std::uint8_t index) {
-  for (int y = 0; y < H; ++y) {
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, pts[i].x), x1 = std::max(x1, pts[i].x);
+    y0 = std::min(y0, pts[i].y), y1 = std::max(y1, pts[i].y);
+  }
+  const int ya = std::max(0, static_cast<int>(y0) - 1),
+            yb = std::min(H - 1, static_cast<int>(y1) + 1);
+  const int xa = std::max(0, static_cast<int>(x0) - 1),
+            xb = std::min(W - 1, static_cast<int>(x1) + 1);
+  for (int y = ya; y <= yb; ++y) {
     const float py = y + 0.5f;
-    for (int x = 0; x < W; ++x) {
+    for (int x = xa; x <= xb; ++x) {
       const float px = x + 0.5f;
       bool inside = false;
       for (int i = 0, j = n - 1; i < n; j = i++) {
