@@ -109,7 +109,7 @@ void FitView(View3D& view, const CarModel& model) {
   c.PanX = c.PanY = 0.0f;
   if (view.ViewSlot == 0) {
     const SinCosValue v = SinCos(view.Sine, c.FieldOfView * 4 / 2);
-    float d = static_cast<float>(v.cos * (static_cast<double>(r) / v.sin));
+    float d = v.sin != 0.0 ? static_cast<float>(v.cos * (static_cast<double>(r) / v.sin)) : 0.0f;
     // A zero half angle or a broken radius gives no usable distance; take the nearest.
     if (!std::isfinite(d) || d < 0.5f) d = 0.5f;
     c.Distance = d;
@@ -117,8 +117,8 @@ void FitView(View3D& view, const CarModel& model) {
   } else {
     const ViewRect& rect = view.Buffers.Rect;
     const int m = std::min(rect.Width, rect.Height);
-    const float s = static_cast<float>((m - 16) / (2.0 * r));
     // A car of no size (every half size 0) would make the scale infinite.
+    const float s = r != 0.0f ? static_cast<float>((m - 16) / (2.0 * r)) : 1.0f;
     c.ParallelScale = std::isfinite(s) ? s : 1.0f;
   }
   ComputeEyePosition(view, model);
