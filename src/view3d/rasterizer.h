@@ -11,8 +11,9 @@
 // are interpolated linearly in screen space (float), every float-to-int conversion
 // truncates toward zero, and everything is clipped to the view's clip edges. No allocation
 // happens here; the edge table belongs to the view context and is as tall as the screen.
-// Hostile values (non-finite screen positions or attributes) never make a filler read or
-// write outside the view or the texture: such spans are dropped.
+// Hostile values (non-finite screen positions or attributes, intensities, texel coordinates
+// or depths of a billion or more) never make a filler read or write outside the view or the
+// texture: a span carrying them is dropped.
 #pragma once
 
 #include <array>
