@@ -114,5 +114,41 @@ TEST_F(PanelLook, TheDriverPartShowsTheDriverBoxUnderAShorterFlagList) {
   EXPECT_EQ(W(kFlagList)->height(), 100);
 }
 
+TEST_F(PanelLook, OwnerDrawnItemsPaintTheirStates) {
+  Mode(kModeParts);
+  ClickItem(kPartList, 3);
+  QListWidget* parts = List(kPartList);
+  const QImage image = parts->viewport()->grab().toImage();
+  const auto at = [&](int row, int x) {
+    const QRect r = parts->visualItemRect(parts->item(row));
+    return image.pixel(r.left() + x, r.top() + 1) & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(3, 120), editor().HighlightColor);  // the current part
+  EXPECT_EQ(at(2, 120), 0xE0E0E0u);                // the others on light grey
+  // The icon is the one the sprite area holds for a shown part.
+  const ViewBuffers& b = editor().view.Buffers;
+  const QRect r0 = parts->visualItemRect(parts->item(0));
+  const QImage icon = image.copy(r0.left(), r0.top(), 16, 16);
+  int same = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      same += (icon.pixel(x, y) & 0xFFFFFF) ==
+              b.Frame.Pixels[(24 + y) * b.Frame.Width + b.Frame.Width - 16 + x];
+  EXPECT_EQ(same, 256);
+
+  Mode(kModeSurfaces);
+  editor().panels.FlagNames[0][0] = kMarkSome;
+  editor().panels.FlagNames[1][0] = kMarkAll;
+  QListWidget* flags = List(kFlagList);
+  const QImage f = flags->viewport()->grab().toImage();
+  const auto flag = [&](int row) {
+    const QRect r = flags->visualItemRect(flags->item(row));
+    return f.pixel(r.left() + 100, r.top() + 1) & 0xFFFFFF;
+  };
+  EXPECT_EQ(flag(0), 0x94AAD6u);
+  EXPECT_EQ(flag(1), editor().HighlightColor);
+  EXPECT_EQ(flag(2), 0xE0E0E0u);
+}
+
 }  // namespace
 }  // namespace vornelle::paneltest

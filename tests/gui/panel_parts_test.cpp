@@ -105,6 +105,9 @@ TEST_F(PartsGui, DuplicateDeleteMirrorAndCentreWithUndoAfterEach) {
   EXPECT_FLOAT_EQ(model().Header.PartPositions[1].x, -at.x);
   Undo();
   EXPECT_FLOAT_EQ(model().Header.PartPositions[1].x, at.x);
+  ClickButton(1204);  // redo
+  EXPECT_FLOAT_EQ(model().Header.PartPositions[1].x, -at.x);
+  Undo();
   ClickItem(kPartList, 1);
 
   const int base = model().Header.PartFirstVertex[1];
