@@ -252,13 +252,18 @@ std::string HelpPagePath(Editor& editor) {
   return local;
 }
 
+// Saves the car for the user: the presets edited in the Colors mode go into the header's
+// colour tables first, so they reach the file.
+static bool WriteModelFile(Editor& e, const std::string& path) {
+  StoreEditedColors(e.model);
+  return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path);
+}
+
 bool AskSaveBeforeClosing(Editor& editor) {
   if (!editor.model.Modified) return true;
   switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
     case Answer::Yes:
-      if (!SaveModelFile(editor.model, editor.light, *editor.platform.files,
-                         *editor.platform.messages, editor.ModelPath))
-        return false;
+      if (!WriteModelFile(editor, editor.ModelPath)) return false;
       editor.model.Modified = false;
       editor.editing.SnapshotPending = false;
       // The saved state is the first state of the history again, so a cancelled Open
@@ -493,7 +498,7 @@ void CommandOpen(Editor& e) {
 }
 
 bool SaveTo(Editor& e, const std::string& path) {
-  if (!SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path)) return false;
+  if (!WriteModelFile(e, path)) return false;
   e.model.Modified = false;
   e.editing.SnapshotPending = false;
   RestartUndoHistory(e);

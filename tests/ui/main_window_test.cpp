@@ -399,6 +399,31 @@ TEST_F(WindowTest, SaveWritesTheFileAndRestartsTheHistory) {
   EXPECT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
 }
 
+TEST_F(WindowTest, SaveWritesThePresetsEditedInTheColorsMode) {
+  Open("/cars/demo.fce");
+  ASSERT_GE(editor->model.Header.ColorCount, 2u);
+  const HsbtColor untouched = editor->model.Header.PrimaryColors[1];
+  editor->model.WorkingColors[0][0] = {90, 64, 100, 0};  // hue, saturation, brightness
+  editor->model.Modified = true;
+  OnCommand(*editor, kCmdSave, 0, false);
+  ASSERT_FALSE(editor->model.Modified);
+
+  Editor reopened(hp.platform);
+  RecordingWindowHost other;
+  ASSERT_TRUE(CreateMainWindow(reopened, other, 800, 528));
+  hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
+  OnCommand(reopened, kCmdOpen, 0, false);
+  ASSERT_TRUE(reopened.model.ModelLoaded);
+  EXPECT_EQ(reopened.model.WorkingColors[0][0][0], 90);
+  EXPECT_EQ(reopened.model.WorkingColors[0][0][1], 64);
+  EXPECT_EQ(reopened.model.WorkingColors[0][0][2], 100);
+  const HsbtColor& kept = reopened.model.Header.PrimaryColors[1];
+  EXPECT_EQ(kept.hue, untouched.hue);
+  EXPECT_EQ(kept.saturation, untouched.saturation);
+  EXPECT_EQ(kept.brightness, untouched.brightness);
+  EXPECT_EQ(kept.transparency, untouched.transparency);
+}
+
 TEST_F(WindowTest, AFailedSaveKeepsModifiedAndTheHistory) {
   Open("/cars/demo.fce");
   OnCommand(*editor, 1009, 0, false);  // Parts: a history with its first state
