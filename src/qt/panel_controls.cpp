@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -206,6 +207,11 @@ class PanelScrollBar final : public QScrollBar {
     connect(this, &QAbstractSlider::sliderReleased, this,
             [this] { owner_.Notify(kPanelScrollBar, kScrollThumbPosition, sliderPosition()); });
   }
+
+ protected:
+  // The wheel would move the thumb without a release, so a change of the angle limit would
+  // never be welded or kept for undo; the bar takes clicks, drags and keys only.
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
  private:
   void OnAction(int action) {

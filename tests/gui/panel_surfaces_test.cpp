@@ -2,6 +2,7 @@
 // groups, the angle limit, surface flags with the mixed mark, and the driver movement test.
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include "gui/panel_fixture.h"
 #include "ui/main_window.h"
@@ -137,6 +138,13 @@ TEST_F(SurfacesGui, DraggingTheAngleThumbWeldsOnlyOnRelease) {
   QApplication::processEvents();
   EXPECT_NE(model().PartFlags[p] & kPartNormalsInitialised, 0u);  // welded on release
   EXPECT_FALSE(MenuGrayed(editor(), kCmdUndo));
+  // The wheel does not move the thumb: it could never be released and welded.
+  const int wheelBefore = model().SmoothingGroups[p][0].AngleLimit;
+  QWheelEvent wheel(QPointF(20, 8), bar->mapToGlobal(QPointF(20, 8)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(bar, &wheel);
+  EXPECT_EQ(model().SmoothingGroups[p][0].AngleLimit, wheelBefore);
+  EXPECT_EQ(bar->value(), wheelBefore > 90 ? 100 : wheelBefore);
   // A click in the groove right of the thumb is a page step of ten degrees.
   const int before = model().SmoothingGroups[p][0].AngleLimit;
   if (before <= 80) {
