@@ -1,4 +1,5 @@
 // Each mode shows its own panel at its places and nothing of the others.
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -148,6 +149,25 @@ TEST_F(PanelLook, OwnerDrawnItemsPaintTheirStates) {
   EXPECT_EQ(flag(0), 0x94AAD6u);
   EXPECT_EQ(flag(1), editor().HighlightColor);
   EXPECT_EQ(flag(2), 0xE0E0E0u);
+}
+
+TEST_F(PanelLook, ControlColoursAndFonts) {
+  const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  for (auto [font, face] : {std::pair{PanelFont(), "Tahoma"}, std::pair{TitleFont(), "Verdana"},
+                            std::pair{SmallFont(), "Verdana"}})
+    EXPECT_EQ(font.family(), QFontDatabase::hasFamily(face) ? QString(face) : general) << face;
+  EXPECT_EQ(TitleFont().pixelSize(), 12);
+  EXPECT_EQ(TitleFont().weight(), QFont::Bold);
+  EXPECT_EQ(SmallFont().pixelSize(), 10);
+  EXPECT_EQ(W(kTestButton)->font().pixelSize(), 10);
+
+  const QImage title = W(kPanelTitle)->grab().toImage();
+  EXPECT_EQ(title.pixel(170, 2) & 0xFFFFFF, 0x808080u);  // white text on dark grey
+  EXPECT_EQ(W(kPanelTitle)->palette().color(QPalette::WindowText), QColor(Qt::white));
+  Mode(kModeParts);
+  const QImage name = W(kNameBox)->grab().toImage();
+  EXPECT_EQ(name.pixel(150, name.height() / 2) & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_EQ(List(kPartList)->palette().color(QPalette::Base), QColor(224, 224, 224));
 }
 
 }  // namespace
