@@ -19,7 +19,7 @@
 
 namespace vornelle::test {
 
-struct PartSpec {
+struct PartShape {
   const char* name;
   int triangles;
   int vertices;  // 3..3 x triangles
@@ -28,7 +28,7 @@ struct PartSpec {
 // A model in memory form (as a load leaves it) with the given parts. Vertex k of a part lies
 // on a helix, triangle i uses the part's vertices i, i+1, i+2 (wrapping), so every triangle
 // has area and every vertex is used when there are at least as many triangles as vertices.
-inline std::unique_ptr<CarModel> MakeModel(const std::vector<PartSpec>& parts) {
+inline std::unique_ptr<CarModel> MakeModel(const std::vector<PartShape>& parts) {
   auto model = std::make_unique<CarModel>();
   RecordingMessages messages;
   FceHeader& h = model->Header;
