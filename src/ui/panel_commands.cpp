@@ -324,6 +324,22 @@ int ValueBoxCommand(Editor& e, int id) {
   return 0;
 }
 
+// The name and position of the current part in their boxes: a part operation may have moved
+// it or made another part current, and the boxes must not show what no longer holds.
+void ShowCurrentPartBoxes(Editor& e) {
+  Controls& c = Ui(e);
+  if (!HasPart(e)) {
+    for (int id : {kNameBox, kValueBoxX, kValueBoxY, kValueBoxZ}) c.SetText(id, "");
+    return;
+  }
+  const int p = e.model.CurrentPart;
+  const Vector3& at = e.model.Header.PartPositions[p];
+  c.SetText(kNameBox, NameText(e.model.Header.PartNames[p]));
+  c.SetText(kValueBoxX, FormatPanelNumber(at.x));
+  c.SetText(kValueBoxY, FormatPanelNumber(at.y));
+  c.SetText(kValueBoxZ, FormatPanelNumber(at.z));
+}
+
 int PartButton(Editor& e, int id) {
   CarModel& model = e.model;
   Messages& messages = *e.platform.messages;
@@ -359,6 +375,7 @@ int PartButton(Editor& e, int id) {
       return 0;
   }
   RefillPartList(e);
+  ShowCurrentPartBoxes(e);
   e.editing.SnapshotPending = true;
   return 1;
 }

@@ -1,5 +1,6 @@
 // The Camera/Light and Parts panels: view slots, light share, toggles, the part list, the
 // position and name boxes, and the part buttons with undo.
+#include "ui/entry_boxes.h"
 #include "ui/panel_fixture.h"
 
 namespace vornelle::paneltest {
@@ -132,6 +133,21 @@ TEST_F(PartsPanel, DuplicateDeleteMirrorAndCentreEachUndoStep) {
   OnCommand(*editor, kCmdRedo, 0, false);
   EXPECT_EQ(model().PartCount(), parts + 1);
   EXPECT_EQ(Name(1), ":HLFW Copy");
+}
+
+TEST_F(PartsPanel, PartButtonsShowTheCurrentPartInTheBoxes) {
+  ChoosePart(1);
+  Send(kButtonMirrorX);
+  EXPECT_EQ(C(kValueBoxX).text, "0.780");  // mirrored to the other side
+  Send(kButtonCenter1);
+  EXPECT_EQ(C(kValueBoxX).text, FormatPanelNumber(model().Header.PartPositions[1].x));
+  EXPECT_EQ(C(kValueBoxZ).text, FormatPanelNumber(model().Header.PartPositions[1].z));
+  Send(kButtonDelete);  // the next part becomes current
+  EXPECT_EQ(C(kNameBox).text, Name(model().CurrentPart));
+  EXPECT_EQ(C(kNameBox).text, ":HRFW");
+  while (model().PartCount() > 0) Send(kButtonDelete);
+  EXPECT_EQ(C(kNameBox).text, "");
+  EXPECT_EQ(C(kValueBoxX).text, "");
 }
 
 TEST_F(PartsPanel, PositionBoxesMoveThePartOrOnlyItsOrigin) {
