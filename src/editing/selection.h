@@ -60,8 +60,9 @@ void TogglePartShown(CarModel& model, Controls& controls, int part, bool doubleC
 // shows the name in the NameBox and the position in the three ValueBoxes ("%.3f"). The
 // caller redraws.
 void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, bool doubleClick);
-// Dispatches a PartList click by the x of the pointer in list coordinates (the list's own
-// left edge is 0; < 24 is the icon column). Returns true when the current part changed.
+// Dispatches a PartList click by the x of the pointer in the main window's client
+// coordinates: the list starts at x 8, so x < 24 is its 16-pixel icon column. Returns true
+// when the current part changed.
 bool PartListClick(CarModel& model, View3D& view, Controls& controls, bool doubleClick, int listX);
 
 // Mouse moves without a held button: records the position; in Surfaces mode sets the
