@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -127,10 +131,17 @@ void BuildDrawList(View3D& view, CarModel& model) {
 void ClearView(View3D& view) {
   ViewBuffers& b = view.Buffers;
   if (!ViewHasPixels(b)) return;
+  const int w = b.Rect.Width;
   for (int y = 0; y < b.Rect.Height; ++y) {
     const std::int32_t at = b.RowOffsets[y];
-    std::fill_n(b.Frame.Pixels.data() + at, b.Rect.Width, kBackgroundColor);
-    std::fill_n(b.Depth.Depths.data() + at, b.Rect.Width, kFarDepth);
+    std::fill_n(b.Frame.Pixels.data() + at, w, kBackgroundColor);
+    float* depth = b.Depth.Depths.data() + at;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128 far = _mm_set1_ps(kFarDepth);
+    for (; x + 4 <= w; x += 4) _mm_storeu_ps(depth + x, far);
+#endif
+    for (; x < w; ++x) depth[x] = kFarDepth;
   }
 }
 
