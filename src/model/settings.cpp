@@ -121,6 +121,7 @@ bool ReadSettings(SettingsRecord& record, SettingsValues& values, FileSystem& fi
   FillSettingsRecord(record, values);
   std::unique_ptr<File> file = files.OpenForReading(SettingsPath(programDirectory));
   if (!file) return false;
+  file->Quiet();  // a settings file that cannot be read is never reported
   const std::int64_t size = file->Size();
   if (size < 0) return false;
   const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size, kSettingsSize));
@@ -138,6 +139,7 @@ bool WriteSettings(SettingsRecord& record, const SettingsValues& values, FileSys
   FillSettingsRecord(record, values);
   std::unique_ptr<File> file = files.CreateForWriting(SettingsPath(programDirectory));
   if (!file) return false;
+  file->Quiet();  // nor one that cannot be written
   const bool ok = file->Write(record.bytes.data(), record.bytes.size());
   file->Close();
   return ok;

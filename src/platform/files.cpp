@@ -74,7 +74,7 @@ class PosixFile final : public File {
 
  private:
   void Fail(int code) {
-    if (messages_) messages_->SystemError(code);
+    if (messages_ && !quiet_) messages_->SystemError(code);
   }
   int fd_;
   Messages* messages_;
@@ -140,7 +140,7 @@ std::unique_ptr<FileSystem> MakePosixFileSystem(Messages& messages) {
 bool MemoryFile::Read(void* buffer, std::size_t n) {
   if (position_ > bytes_.size() || bytes_.size() - position_ < n) {
     position_ = bytes_.size();
-    messages_.SystemError(0);  // end of file: the system reports no error code
+    if (!quiet_) messages_.SystemError(0);  // end of file: the system reports no error code
     return false;
   }
   if (n) std::memcpy(buffer, bytes_.data() + position_, n);
@@ -150,7 +150,7 @@ bool MemoryFile::Read(void* buffer, std::size_t n) {
 
 bool MemoryFile::Write(const void* buffer, std::size_t n) {
   if (position_ + n > write_limit_) {
-    messages_.SystemError(ENOSPC);
+    if (!quiet_) messages_.SystemError(ENOSPC);
     return false;
   }
   if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
@@ -165,7 +165,7 @@ bool MemoryFile::Seek(std::int64_t offset, SeekFrom from) {
                                                   : static_cast<std::int64_t>(bytes_.size());
   std::int64_t target = base + offset;
   if (target < 0) {
-    messages_.SystemError(EINVAL);
+    if (!quiet_) messages_.SystemError(EINVAL);
     return false;
   }
   position_ = static_cast<std::size_t>(target);

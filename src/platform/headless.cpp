@@ -37,7 +37,7 @@ class MemoryFsFile final : public File {
   bool Read(void* buffer, std::size_t n) override {
     if (closed_ || writing_ || position_ > snapshot_.size() || snapshot_.size() - position_ < n) {
       if (!writing_ && !closed_) position_ = snapshot_.size();
-      messages_.SystemError(closed_ || writing_ ? EBADF : 0);
+      if (!quiet_) messages_.SystemError(closed_ || writing_ ? EBADF : 0);
       return false;
     }
     if (n) std::memcpy(buffer, snapshot_.data() + position_, n);
@@ -46,12 +46,12 @@ class MemoryFsFile final : public File {
   }
   bool Write(const void* buffer, std::size_t n) override {
     if (closed_ || !writing_) {
-      messages_.SystemError(EBADF);
+      if (!quiet_) messages_.SystemError(EBADF);
       return false;
     }
     auto it = fs_.files.find(path_);
     if (it == fs_.files.end()) {  // deleted under us
-      messages_.SystemError(ENOENT);
+      if (!quiet_) messages_.SystemError(ENOENT);
       return false;
     }
     auto& bytes = it->second;
@@ -60,7 +60,7 @@ class MemoryFsFile final : public File {
       if (position_ + room > bytes.size()) bytes.resize(position_ + room);
       if (room) std::memcpy(bytes.data() + position_, buffer, room);
       position_ += room;
-      messages_.SystemError(ENOSPC);
+      if (!quiet_) messages_.SystemError(ENOSPC);
       return false;
     }
     if (position_ + n > bytes.size()) bytes.resize(position_ + n);
@@ -74,7 +74,7 @@ class MemoryFsFile final : public File {
                         : from == SeekFrom::Current ? static_cast<std::int64_t>(position_)
                                                     : size;
     if (closed_ || base + offset < 0) {
-      messages_.SystemError(EINVAL);
+      if (!quiet_) messages_.SystemError(EINVAL);
       return false;
     }
     position_ = static_cast<std::size_t>(base + offset);

@@ -52,6 +52,11 @@ class File {
   virtual std::int64_t Size() = 0;                            // -1 when unknown
   virtual std::int64_t Position() = 0;
   virtual void Close() = 0;                                   // idempotent
+  // From now on failures show nothing (for files whose errors the user is never told of).
+  void Quiet() { quiet_ = true; }
+
+ protected:
+  bool quiet_ = false;
 };
 
 class FileSystem {

@@ -225,5 +225,11 @@ TEST_F(SettingsFile, AFileThatCannotBeCreatedIsNotWritten) {
   EXPECT_EQ(SettingsPath("/prog"), "/prog/Vornelle.cfg");
 }
 
+TEST_F(SettingsFile, AWriteThatFailsShowsNothing) {
+  files_.fail_writes_after["/prog/Vornelle.cfg"] = 100;  // the disk fills up
+  EXPECT_FALSE(WriteSettings(record_, values_, files_, "/prog"));
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
 }  // namespace
 }  // namespace vornelle
