@@ -139,6 +139,46 @@ void BM_Frame(benchmark::State& state, std::string which, int width, int height,
   state.counters["listed"] = static_cast<double>(car.model.DrawListCount);
 }
 
+// The parts of a frame on their own: the clear, the transform (with the draw list), and the
+// frame without the clear's share.
+enum class Part { Clear, Transform, Render };
+
+void BM_Part(benchmark::State& state, std::string which, int width, int height, Part part) {
+  Car& car = SharedCar(which);
+  if (!car.ok) {
+    state.SkipWithError("car could not be made");
+    return;
+  }
+  RecordingMessages messages;
+  auto view = std::make_unique<View3D>();
+  InitView3D(*view, width + kViewLeft, height + kViewTop);
+  if (!CreateView3DBuffers(*view, messages)) {
+    state.SkipWithError("no buffers");
+    return;
+  }
+  SetViewSize(view->Buffers, width + kViewLeft, height + kViewTop);
+  view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
+  ResetView(*view, car.model);
+  ResetLight(*view, car.light);
+  view->ViewFlags = 0x05;
+  TransformScene(*view, car.model, car.light);
+  for (auto _ : state) {
+    switch (part) {
+      case Part::Clear:
+        ClearView(*view);
+        break;
+      case Part::Transform:
+        TransformScene(*view, car.model, car.light);
+        break;
+      case Part::Render:
+        RenderFrame(*view, car.model);
+        break;
+    }
+    benchmark::DoNotOptimize(view->Buffers.Frame.Pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 struct Display {
   const char* name;
   std::uint32_t flags;
@@ -159,6 +199,15 @@ int Register() {
                                      d.flags)
             ->Unit(benchmark::kMillisecond);
       }
+  }
+  for (const auto& size : sizes) {
+    const std::string suffix = std::to_string(size[0]) + "x" + std::to_string(size[1]);
+    const std::pair<const char*, Part> parts[] = {
+        {"Clear", Part::Clear}, {"Transform", Part::Transform}, {"RenderOnly", Part::Render}};
+    for (const auto& [name, part] : parts)
+      benchmark::RegisterBenchmark((std::string("Part/") + name + "/100000/" + suffix).c_str(),
+                                   BM_Part, std::string("100000"), size[0], size[1], part)
+          ->Unit(benchmark::kMillisecond);
   }
   return 0;
 }

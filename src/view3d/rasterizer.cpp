@@ -338,12 +338,12 @@ void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
     float* dp = depths + rows[y] + s.col;
     float i = s.start.Lane<1>(), z = s.start.Lane<2>();
     const float di = s.slope.Lane<1>(), dz = s.slope.Lane<2>();
+    // Written without branches: a pixel that fails the depth test is stored back unchanged.
     for (int k = 0; k <= s.n; ++k) {
-      if (z > dp[k]) {
-        const std::uint32_t N = static_cast<std::uint32_t>(static_cast<int>(i));
-        px[k] = mask & (N * 0x010101u);
-        dp[k] = z;
-      }
+      const std::uint32_t N = static_cast<std::uint32_t>(static_cast<int>(i));
+      const bool nearer = z > dp[k];
+      px[k] = nearer ? mask & (N * 0x010101u) : px[k];
+      dp[k] = nearer ? z : dp[k];
       i += di;
       z += dz;
     }
@@ -405,19 +405,18 @@ void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* t
           z = s.start.Lane<3>();
     const float du = s.slope.Lane<0>(), dv = s.slope.Lane<1>(), di = s.slope.Lane<2>(),
                 dz = s.slope.Lane<3>();
+    // Written without branches: a pixel that fails the depth test or meets a hole is stored
+    // back unchanged. The texel is read in any case; its coordinates are always in range.
     for (int k = 0; k <= s.n; ++k) {
-      if (z > dp[k]) {
-        const int tu = static_cast<int>(u) & 511, tv = static_cast<int>(v) & 511;
-        const std::uint32_t t = texture[(tv << 9) | tu];
-        if (t >> 24) {
-          const std::uint32_t V = static_cast<std::uint32_t>(static_cast<int>(i));
-          const std::uint32_t r = ((((t >> 16) & 0xFF) * V) & 0xFFFF) >> 8;
-          const std::uint32_t g = ((((t >> 8) & 0xFF) * V) & 0xFFFF) >> 8;
-          const std::uint32_t b = (((t & 0xFF) * V) & 0xFFFF) >> 8;
-          px[k] = mask & (r << 16 | g << 8 | b);
-          dp[k] = z;
-        }
-      }
+      const int tu = static_cast<int>(u) & 511, tv = static_cast<int>(v) & 511;
+      const std::uint32_t t = texture[(tv << 9) | tu];
+      const std::uint32_t V = static_cast<std::uint32_t>(static_cast<int>(i));
+      const std::uint32_t r = ((((t >> 16) & 0xFF) * V) & 0xFFFF) >> 8;
+      const std::uint32_t g = ((((t >> 8) & 0xFF) * V) & 0xFFFF) >> 8;
+      const std::uint32_t b = (((t & 0xFF) * V) & 0xFFFF) >> 8;
+      const bool drawn = (z > dp[k]) & ((t >> 24) != 0);
+      px[k] = drawn ? mask & (r << 16 | g << 8 | b) : px[k];
+      dp[k] = drawn ? z : dp[k];
       u += du;
       v += dv;
       i += di;
