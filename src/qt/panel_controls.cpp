@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -76,6 +77,15 @@ QFont SmallFont() {
   f.setPixelSize(10);
   f.setWeight(QFont::Normal);
   f.setStyleHint(QFont::SansSerif);
+  return f;
+}
+
+QFont ListItemFont(const QString& text, int room) {
+  QFont f = PanelFont();
+  // The stand-in faces run wider than the panel face the list widths were made for; a
+  // narrow list gives up a pixel or two of size rather than lose the end of its word.
+  while (f.pixelSize() > kSmallestItemPixels && QFontMetrics(f).horizontalAdvance(text) > room)
+    f.setPixelSize(f.pixelSize() - 1);
   return f;
 }
 
@@ -340,24 +350,35 @@ class PainterCanvas final : public ItemCanvas {
   QPainter& p_;
 };
 
+constexpr int kItemIndent = 2;  // text items start this far right of the item's left edge
+
 // Every item is 16 pixels high; the part and flag lists are drawn by the panel logic.
 class ItemDrawer final : public QStyledItemDelegate {
  public:
   ItemDrawer(QtPanelControls& owner, int id, QObject* parent)
       : QStyledItemDelegate(parent), owner_(owner), id_(id) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(id_ == kPartList || id_ == kFlagList
-                     ? 160
-                     : QStyledItemDelegate::sizeHint(option, index).width(),
-                 16);
+    // A text item is as wide as the list's client area, however long its text.
+    (void)option;
+    (void)index;
+    return QSize(id_ == kPartList || id_ == kFlagList ? 160 : 1, 16);
   }
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     if (id_ != kPartList && id_ != kFlagList) {
-      QStyleOptionViewItem o(option);
-      o.palette.setColor(QPalette::Highlight, FromPixel(owner_.editor().HighlightColor));
-      o.palette.setColor(QPalette::HighlightedText, Qt::white);
-      QStyledItemDelegate::paint(painter, o, index);
+      // A text item as a list box draws it: the highlight behind a selected one, the text
+      // two pixels in, never cut short with an ellipsis.
+      const bool selected = (option.state & QStyle::State_Selected) != 0;
+      const QString text = index.data(Qt::DisplayRole).toString();
+      painter->save();
+      painter->setClipRect(option.rect);
+      painter->fillRect(option.rect,
+                        selected ? FromPixel(owner_.editor().HighlightColor) : kListGrey);
+      painter->setPen(selected ? QColor(Qt::white) : QColor(Qt::black));
+      painter->setFont(ListItemFont(text, option.rect.width() - kItemIndent));
+      painter->drawText(option.rect.adjusted(kItemIndent, 0, 0, 0),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+      painter->restore();
       return;
     }
     painter->save();

@@ -36,6 +36,11 @@ QFont PanelFont();
 QFont TitleFont();
 QFont SmallFont();
 
+// The font a text item of a panel list is drawn with: PanelFont, made smaller (down to
+// kSmallestItemPixels) until `text` fits `room` pixels.
+constexpr int kSmallestItemPixels = 9;
+QFont ListItemFont(const QString& text, int room);
+
 // Windows-1252 bytes to Unicode and back (characters outside the code page become '?').
 QString FromCodePage(const std::string& bytes);
 std::string ToCodePage(const QString& text);

@@ -1,5 +1,6 @@
 // Each mode shows its own panel at its places and nothing of the others.
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -149,6 +150,40 @@ TEST_F(PanelLook, OwnerDrawnItemsPaintTheirStates) {
   EXPECT_EQ(flag(0), 0x94AAD6u);
   EXPECT_EQ(flag(1), editor().HighlightColor);
   EXPECT_EQ(flag(2), 0xE0E0E0u);
+}
+
+// The narrow name code lists show their whole words: "Direction" in the 64 pixels of the
+// kind list ends in the stem of its 'n', not in the dots of an ellipsis.
+TEST_F(PanelLook, NarrowListsShowWholeWords) {
+  Mode(kModeDummies);
+  ASSERT_TRUE(Visible(kLightKindList));
+  struct Case {
+    int list, row;
+    const char* text;
+  };
+  for (const Case& c : {Case{kLightKindList, 4, "Direction"}, Case{kLightColorList, 3, "Orange"},
+                        Case{kFlashingList, 2, "Moment 2"}}) {
+    SCOPED_TRACE(c.text);
+    QListWidget* list = List(c.list);
+    ASSERT_EQ(list->item(c.row)->text(), QString(c.text));
+    const QRect r = list->visualItemRect(list->item(c.row));
+    const int room = r.width() - 2;
+    EXPECT_LE(QFontMetrics(ListItemFont(c.text, room)).horizontalAdvance(c.text), room);
+    EXPECT_GE(ListItemFont(c.text, room).pixelSize(), kSmallestItemPixels);
+    EXPECT_EQ(ListItemFont("0", room).pixelSize(), PanelFont().pixelSize());
+
+    const QImage image = list->viewport()->grab().toImage();
+    ASSERT_TRUE(image.rect().contains(r)) << "row " << c.row << " is not in view";
+    int right = -1, inkInRight = 0;
+    for (int x = r.left(); x <= r.right(); ++x)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        if (qGray(image.pixel(x, y)) < 128) right = x;
+    for (int y = r.top(); y <= r.bottom(); ++y) inkInRight += qGray(image.pixel(right, y)) < 128;
+    ASSERT_GT(right, r.left());
+    if (c.list == kLightKindList) {
+      EXPECT_GE(inkInRight, 4);  // the stem, not a dot
+    }
+  }
 }
 
 TEST_F(PanelLook, ControlColoursAndFonts) {
