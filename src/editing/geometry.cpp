@@ -362,6 +362,8 @@ bool PurgeEmptyGroups(CarModel& model) {
     for (int k = i + 1; k < kMaxSmoothingGroups; ++k) rows[k - 1] = rows[k];
     --count;
     removed = true;
+    // The current group keeps its row when an earlier row goes.
+    if (i < model.CurrentGroup[part]) --model.CurrentGroup[part];
   }
   model.GroupCount[part] = static_cast<std::uint16_t>(std::max(count, 1));
   if (model.CurrentGroup[part] >= model.GroupCount[part])

@@ -62,6 +62,8 @@ int RemoveFromSmoothingGroup(CarModel& model, Light& light, float tolerance);
 // when k was the last. Result 0. The caller rebuilds the GroupList.
 int DeleteSmoothingGroup(CarModel& model, Light& light, int k, float tolerance);
 // Removes rows 1.. whose id no triangle of the current part has; true when one was removed.
+// CurrentGroup stays on its group when earlier rows go; when its own row goes, the row that
+// follows (or the new last row) takes its place.
 bool PurgeEmptyGroups(CarModel& model);
 // The current group's triangles get SmoothAcross set and EdgePainted cleared (Smooth) or
 // both cleared (Harden), then the part is welded again. Nothing while CurrentGroup is 0

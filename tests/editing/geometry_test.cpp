@@ -439,6 +439,43 @@ TEST(SmoothingGroups, DeletingAMiddleRowMovesTheLaterRowsDown) {
   EXPECT_EQ(f.tri(2).SmoothingWord, 16);
 }
 
+// Emptying a row before the current one purges it; the current group stays the same group,
+// so the next command on it does not work on the group that moved into its place.
+TEST(SmoothingGroups, PurgingAnEarlierRowKeepsTheCurrentGroup) {
+  GroupFixture f;
+  f.model.GroupCount[0] = 4;
+  for (int g = 1; g < 4; ++g) {
+    f.model.SmoothingGroups[0][g] = {std::uint16_t(8 * g), std::uint16_t(10 * g)};
+    f.tri(g).SmoothingWord = std::uint16_t(8 * g);
+  }
+  // Group 8 (row 1) joins group 16 (row 2, current).
+  f.model.CurrentGroup[0] = 2;
+  f.Select({1});
+  EXPECT_EQ(AddToSmoothingGroup(f.model, f.light, 2, 0.002f), 1);
+  EXPECT_EQ(f.model.GroupCount[0], 3);
+  EXPECT_EQ(f.model.SmoothingGroups[0][f.model.CurrentGroup[0]].GroupId, 16);
+  EXPECT_EQ(f.model.CurrentGroup[0], 1);
+
+  // Ungrouping row 1's triangles while row 2 is current; rows 0 and 2 stay.
+  GroupFixture g;
+  g.model.GroupCount[0] = 4;
+  for (int r = 1; r < 4; ++r) {
+    g.model.SmoothingGroups[0][r] = {std::uint16_t(8 * r), std::uint16_t(10 * r)};
+    g.tri(r).SmoothingWord = std::uint16_t(8 * r);
+  }
+  g.model.CurrentGroup[0] = 2;
+  g.Select({1});
+  EXPECT_EQ(RemoveFromSmoothingGroup(g.model, g.light, 0.002f), 1);
+  EXPECT_EQ(g.model.GroupCount[0], 3);
+  EXPECT_EQ(g.model.CurrentGroup[0], 1);
+  EXPECT_EQ(g.model.SmoothingGroups[0][1].GroupId, 16);
+  // Emptying the current row itself: the row that follows takes its place.
+  g.Select({2});
+  EXPECT_EQ(RemoveFromSmoothingGroup(g.model, g.light, 0.002f), 1);
+  EXPECT_EQ(g.model.CurrentGroup[0], 1);
+  EXPECT_EQ(g.model.SmoothingGroups[0][1].GroupId, 24);
+}
+
 TEST(SmoothingGroups, BordersAndLookups) {
   GroupFixture f;
   f.model.GroupCount[0] = 2;
