@@ -307,9 +307,15 @@ int ValueBoxCommand(Editor& e, int id) {
     if (!HasPart(e)) return 0;
     const int p = model.CurrentPart;
     const bool origin = e.editing.MoveOriginOnly != 0;
-    if (origin) ToCarCoordinates(model, p);
-    const int changed = EditValue(e, id, Coordinate(model.Header.PartPositions[p], axis));
-    if (origin) ToPartCoordinates(model, p);
+    // The number is asked for first: carrying the vertices into car coordinates and back
+    // rounds them, which must not happen when the value stays as it is.
+    float value = Coordinate(model.Header.PartPositions[p], axis);
+    const int changed = EditValue(e, id, value);
+    if (changed) {
+      if (origin) ToCarCoordinates(model, p);
+      Coordinate(model.Header.PartPositions[p], axis) = value;
+      if (origin) ToPartCoordinates(model, p);
+    }
     BuildCurrentItemMarker(e.view, model, MarkerKind::Part);
     return changed;
   }

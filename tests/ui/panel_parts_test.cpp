@@ -177,6 +177,35 @@ TEST_F(PartsPanel, PositionBoxesMoveThePartOrOnlyItsOrigin) {
   EXPECT_FALSE(editor->editing.SnapshotPending);
 }
 
+// Typing the origin already shown leaves every vertex exactly as it was, also when the
+// origin is far from the vertices and moving only the origin is chosen.
+TEST_F(PartsPanel, UnchangedOriginLeavesTheVerticesBitForBit) {
+  ChoosePart(1);
+  const int base = model().Header.PartFirstVertex[1];
+  const int n = model().Header.PartVertexCount[1];
+  ASSERT_GT(n, 0);
+  model().Header.PartPositions[1].x = 1000.3f;
+  model().Vertices[base].x = 0.1f;
+  Send(kButtonMoveOrigin);
+  ASSERT_EQ(editor->editing.MoveOriginOnly, 1);
+  const std::vector<Vector3> before(model().Vertices.begin() + base,
+                                    model().Vertices.begin() + base + n);
+  const std::vector<Vector3> damaged(model().DamagedVertices.begin() + base,
+                                     model().DamagedVertices.begin() + base + n);
+  editor->editing.SnapshotPending = false;
+  hp.dialogs.entry_answers.push_back(FormatPanelNumber(1000.3f));
+  EXPECT_EQ(Panel(kValueBoxX), 0);
+  EXPECT_FALSE(editor->editing.SnapshotPending);
+  EXPECT_EQ(model().Header.PartPositions[1].x, 1000.3f);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(model().Vertices[base + i].x, before[i].x) << i;
+    EXPECT_EQ(model().Vertices[base + i].y, before[i].y) << i;
+    EXPECT_EQ(model().Vertices[base + i].z, before[i].z) << i;
+    EXPECT_EQ(model().DamagedVertices[base + i].x, damaged[i].x) << i;
+  }
+  EXPECT_FALSE(model().PartFlags[1] & kPartInCarCoordinates);
+}
+
 TEST_F(PartsPanel, RenamingThePartRepaintsTheList) {
   hp.dialogs.entry_answers.push_back("Body");
   Send(kNameBox);
