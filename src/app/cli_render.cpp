@@ -1,5 +1,7 @@
 // vornelle-cli render IN.fce OUT.png [options]: one frame of the 3D view, drawn as the editor
 // draws it after opening the file, written as a PNG of the view's size.
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,9 @@
 #endif
 
 #include "app/cli_common.h"
+#include "editing/colors.h"
+#include "editing/editing_state.h"
+#include "editing/geometry.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
 #include "model/texture.h"
@@ -178,7 +183,10 @@ int RunRender(int argc, char** argv) {
   if (textureGiven || files->Exists(texturePath)) {
     std::unique_ptr<File> file = files->OpenForReading(texturePath);
     if (!file) {
-      if (textureGiven) return 1;
+      if (textureGiven) {
+        messages.SystemError(errno ? errno : ENOENT);
+        return 1;
+      }
     } else if (!ReadTexture(model, messages, *file) && textureGiven) {
       return 1;
     }
@@ -211,6 +219,35 @@ int RunRender(int argc, char** argv) {
 
   if (o.viewSlot != 0 && SwitchViewSlot(*view, o.viewSlot)) ResetView(*view, model);
 
+  // The display colours, as opening the file in the editor builds them: hue scaled from
+  // 0..255 to 0..179, saturation and brightness halved.
+  const int presets =
+      static_cast<int>(std::min<std::uint32_t>(model.Header.ColorCount, kMaxColors));
+  for (int t = 0; t < 4; ++t) {
+    const auto& table = model.Header.ColorTable(t);
+    for (int k = 0; k < presets; ++k)
+      model.WorkingColors[t][k] = {static_cast<std::uint8_t>((table[k].hue * 180) >> 8),
+                                   static_cast<std::uint8_t>(table[k].saturation >> 1),
+                                   static_cast<std::uint8_t>(table[k].brightness >> 1),
+                                   table[k].transparency};
+  }
+  // Entering the Colors mode as the editor does: the colours are shown on the texture only,
+  // and the texture copy is tinted with the current colour preset.
+  if (o.mode == kModeColors) {
+    if (!(view->ViewFlags & kViewTextures)) {
+      messages.Message("Colors can only be displayed on textures.");
+      if (model.TextureLoaded) view->ViewFlags = (view->ViewFlags | kViewTextures) & ~kViewSolid;
+    }
+    if (model.TextureLoaded) ApplyPresetToTexture(model, model.CurrentColor);
+  }
+  // Entering the Surfaces mode: the current part's normals are initialised first (the
+  // question is answered with OK here).
+  if (o.mode == kModeSurfaces) {
+    const int part = model.CurrentPart;
+    if (part >= 0 && part < kMaxParts && !(model.PartFlags[part] & kPartNormalsInitialised) &&
+        messages.Question("The normals of the selected part have to be initalized."))
+      InitializeNormals(model, light, part, kDefaultWeldTolerance);
+  }
   view->EditMode = o.mode;
   if (o.mode == kModeParts) BuildCurrentItemMarker(*view, model, MarkerKind::Part);
   if (o.mode == kModeDummies) {

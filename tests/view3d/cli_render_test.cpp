@@ -19,6 +19,18 @@ int RunRender(const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the command and hands back what it wrote on stderr.
+std::string RenderMessages(const std::string& arguments, int& code) {
+  // One file per test, as the tests may run at the same time.
+  const std::string errors = ::testing::TempDir() + "vornelle_render_stderr_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string command = kCli + " render " + arguments + " 2>" + errors;
+  const int status = std::system(command.c_str());
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errors);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
@@ -61,6 +73,7 @@ TEST(CliRenderTest, ViewsFlagsAndModesGiveDifferentPictures) {
                                              "--flags 0x01",
                                              "--mode 3",
                                              "--mode 2",
+                                             "--mode 4",
                                              "--azimuth 300",
                                              "--light-azimuth 900",
                                              "--flags 0xC2"};
@@ -92,6 +105,31 @@ TEST(CliRenderTest, WrongUsageAndMissingFiles) {
   EXPECT_EQ(RunRender("/nonexistent/car.fce " + out), 1);
   EXPECT_EQ(RunRender(kSample + " " + out + " --texture /nonexistent/t.tga"), 1);
   EXPECT_EQ(RunRender(kSample + " /nonexistent/dir/out.png"), 1);
+}
+
+TEST(CliRenderTest, ModesAreEnteredAsInTheEditor) {
+  int code = -1;
+  // Colors: shown on the texture only; without 0x04 the texture is switched on after the
+  // message, so both commands draw the same tinted car.
+  const std::string colours = Temp("colours.png"), forced = Temp("forced.png");
+  EXPECT_EQ(RenderMessages(kSample + " " + colours + " --size 200x150 --mode 4", code), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(RenderMessages(kSample + " " + forced + " --size 200x150 --mode 4 --flags 0xC2", code),
+            "Message: Colors can only be displayed on textures.\n");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ReadFile(colours), ReadFile(forced));
+  // Surfaces: the sample's current part has no initialised normals, so they are made first.
+  EXPECT_EQ(RenderMessages(kSample + " " + Temp("surfaces.png") + " --size 200x150 --mode 2", code),
+            "Question: The normals of the selected part have to be initalized.\n");
+  EXPECT_EQ(code, 0);
+}
+
+TEST(CliRenderTest, AMissingTextureIsReported) {
+  int code = -1;
+  const std::string shown =
+      RenderMessages(kSample + " " + Temp("t.png") + " --texture /nonexistent/t.tga", code);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(shown, "Error: Error:2\n");
 }
 
 }  // namespace
