@@ -73,6 +73,8 @@ class LineReader {
 // used vertex slot, three "vt" lines per triangle (corners 0, 1, 2), and per triangle
 // "# Group", "# Flags" (signed 32-bit, so Selected gives a negative number) and an
 // "f v/vt v/vt v/vt" line with 1-based, part-relative indices. Needs a valid part index.
+// The name and the texture file name go out as one line each: CR and LF in them are
+// written as spaces and '@' (the readers' end mark) as '_'.
 // Result 1 when every byte was written, 0 on the first failed write (the file showed the
 // system error box; what was written stays). Closes `file` in every case.
 int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath);

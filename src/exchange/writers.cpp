@@ -2,6 +2,7 @@
 // first failed write ends the export.
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "exchange/exchange.h"
 #include "model/text.h"
@@ -44,22 +45,26 @@ void AppendInteger(std::string& out, std::int64_t value) {
   out.append(buffer, result.ptr);
 }
 
-// The part's name as one line of text: a CR or LF in it would start a new line in the
-// file, so they are written as spaces.
-std::string NameLine(const CarModel& model, int part) {
-  std::string name = NameText(model.Header.PartNames[part]);
-  for (char& c : name) {
+// Text that goes into one line of a part file: a CR or LF would start a new line, so they
+// are written as spaces; an '@' would end the file for the readers, so it becomes '_'.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
     if (c == '\r' || c == '\n') c = ' ';
+    if (c == '@') c = '_';
   }
-  return name;
+  return text;
 }
 
-// The file name of a path without its folder.
+std::string NameLine(const CarModel& model, int part) {
+  return OneLine(NameText(model.Header.PartNames[part]));
+}
+
+// The file name of a path without its folder, as one line.
 std::string FileTitle(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
   if (title.size() > 246) title.resize(246);
-  return title;
+  return OneLine(std::move(title));
 }
 
 int GroupRows(const CarModel& model, int part) {

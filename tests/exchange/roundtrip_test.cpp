@@ -137,6 +137,31 @@ TEST(RoundTrip, WithoutANameLineTheNewPartKeepsTheCopiedName) {
   ExpectSameVector(model.Header.PartPositions[1], {0, 0, 0});
 }
 
+// The readers stop at an '@' wherever it stands, so the writers never put one into a line:
+// a part name or texture file name with '@' would otherwise end the file before its
+// vertices. Line breaks in them would start lines of their own.
+TEST(RoundTrip, AtSignsAndLineBreaksInNamesCannotEndOrSplitTheFile) {
+  for (PartFormat format : {PartFormat::Obj, PartFormat::Dxf}) {
+    SCOPED_TRACE(format == PartFormat::Obj ? "OBJ" : "DXF");
+    PartSpec body = BodyPart();
+    body.name = "Body@2";
+    CarModel model = MakeModel({WheelPart(), body});
+    const std::vector<std::uint8_t> bytes =
+        WritePart(model, 1, format, "/cars/red@2x\nf 1 1 1\r00.tga");
+    const std::string text = Text(bytes);
+    EXPECT_EQ(text.find('@'), std::string::npos);
+    if (format == PartFormat::Obj) {
+      EXPECT_NE(text.find("\r\nusemtl red_2x f 1 1 1 00.tga\r\n"), std::string::npos);
+      EXPECT_EQ(text.find("\nf 1 1 1"), std::string::npos);
+    }
+    RecordingMessages messages;
+    ASSERT_EQ(Import(model, format, bytes, messages), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body_2");
+    EXPECT_EQ(model.Header.PartTriangleCount[0], 3);
+  }
+}
+
 TEST(RoundTrip, HostileFilesEitherFitThePartOrChangeNothing) {
   std::string manyVertices;
   for (int i = 0; i < 5000; ++i) manyVertices += "v " + std::to_string(i) + " 1 2\n";
