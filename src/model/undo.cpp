@@ -232,7 +232,13 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
     fresh.SmoothingGroups[p] = keep.SmoothingGroups[p];
   }
 
-  // What the file does not carry stays with the editor.
+  // What the file does not carry stays with the editor; the dummies and presets the current
+  // ones point at are the same in every state of this mode.
+  if (model.CurrentDummy >= 0 && model.CurrentDummy < kMaxDummies)
+    fresh.CurrentDummy = model.CurrentDummy;
+  if (model.CurrentColor >= 0 && model.CurrentColor < kMaxColors)
+    fresh.CurrentColor = model.CurrentColor;
+  fresh.CurrentColorTable = model.CurrentColorTable & 3;
   fresh.WorkingColors = model.WorkingColors;
   fresh.Modified = model.Modified;
   fresh.TexturePixels = std::move(model.TexturePixels);
@@ -432,6 +438,9 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
         if (c < 0 || c >= slots) return false;
   }
 
+  std::int64_t vertexTotal = 0;
+  for (int p = 0; p < model.PartCount(); ++p) vertexTotal += vertexCounts[p];
+  model.Header.VertexCount = static_cast<std::uint32_t>(vertexTotal);
   for (int p = 0; p < kMaxParts; ++p) {
     model.Header.PartVertexCount[p] = vertexCounts[p];
     model.CurrentGroup[p] = currentGroups[p];

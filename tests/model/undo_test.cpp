@@ -540,6 +540,28 @@ TEST(Undo, SurfacesRestoreRebuildsNormalsAndRefreshesThePanel) {
             (std::vector<std::string>{"RefillGroupList", "SyncFlagList", "undo off", "redo on"}));
 }
 
+// A weld changes a part's vertex count and with it the model's total; undo and redo bring
+// the total back along with the part's count.
+TEST(Undo, SurfacesRestoreKeepsTheVertexTotalWithThePartCounts) {
+  Rig rig;
+  rig.Enter(kModeSurfaces);
+  FceHeader& h = rig.model.Header;
+  const std::uint32_t total = h.VertexCount;
+  ASSERT_EQ(h.PartVertexCount[0], 12);
+  h.PartVertexCount[0] = 6;  // as a weld of part 0 leaves it
+  h.VertexCount = total - 6;
+  for (int t = 0; t < h.PartTriangleCount[0]; ++t)
+    for (int c = 0; c < 3; ++c) rig.model.Triangles[t].Corners[c] = (3 * t + c) % 6;
+  rig.pending = true;
+  ASSERT_EQ(TakeSnapshot(rig.store, rig.target, false), 1);
+  ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+  EXPECT_EQ(h.PartVertexCount[0], 12);
+  EXPECT_EQ(h.VertexCount, total);
+  ASSERT_EQ(RedoStep(rig.store, rig.target), 1);
+  EXPECT_EQ(h.PartVertexCount[0], 6);
+  EXPECT_EQ(h.VertexCount, total - 6);
+}
+
 TEST(Undo, DummiesAndColorsRestoreRefreshTheirPanels) {
   Rig rig;
   rig.Enter(kModeDummies);
@@ -633,6 +655,24 @@ TEST(Undo, PartsUndoBringsBackADeletedPartAndShowsTheCurrentPart) {
   EXPECT_EQ(Fingerprint(kModeParts, rig.model), two);
   EXPECT_EQ(rig.model.CurrentPart, 1);
   EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown.front();
+}
+
+// The file of a state holds no current dummy, preset or colour table; the Parts mode does not
+// change them, so its undo leaves them as they are.
+TEST(Undo, PartsUndoKeepsTheCurrentDummyPresetAndTable) {
+  Rig rig;
+  rig.Enter(kModeParts);
+  rig.model.CurrentDummy = 1;
+  rig.model.CurrentColor = 2;
+  rig.model.CurrentColorTable = 3;
+  rig.model.Header.PartPositions[0].x += 1.0f;
+  rig.pending = true;
+  ASSERT_EQ(TakeSnapshot(rig.store, rig.target, false), 1);
+  ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+  ASSERT_EQ(RedoStep(rig.store, rig.target), 1);
+  EXPECT_EQ(rig.model.CurrentDummy, 1);
+  EXPECT_EQ(rig.model.CurrentColor, 2);
+  EXPECT_EQ(rig.model.CurrentColorTable, 3);
 }
 
 // A model of 100 vertices is too small for the FCE file to carry the smoothing data, yet
