@@ -126,10 +126,9 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
 }
 
 // The texture the editor looks for beside a model: the path with its last four characters
-// replaced by "00.tga".
+// replaced by "00.tga" (a path of fewer than four characters is replaced whole).
 std::string TexturePathBeside(const std::string& model) {
-  if (model.size() < 4) return model + "00.tga";
-  return model.substr(0, model.size() - 4) + "00.tga";
+  return model.substr(0, model.size() >= 4 ? model.size() - 4 : 0) + "00.tga";
 }
 
 bool WritePng(const std::string& path, const ViewBuffers& b, Messages& messages) {

@@ -132,4 +132,21 @@ TEST(CliRenderTest, AMissingTextureIsReported) {
   EXPECT_EQ(shown, "Error: Error:2\n");
 }
 
+TEST(CliRenderTest, TheTextureIsFoundAsTheEditorFindsIt) {
+  // A model path of three characters is replaced whole: "d.f" looks for "00.tga".
+  const std::string dir = Temp("short_dir");
+  const std::string source = std::string(VORNELLE_SOURCE_DIR) + "/samples/";
+  ASSERT_EQ(
+      std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp " + source + "demo.fce " +
+                   dir + "/d.f && cp " + source + "demo00.tga " + dir + "/00.tga")
+                      .c_str()),
+      0);
+  const std::string beside = Temp("beside.png"), shortPath = Temp("short.png");
+  ASSERT_EQ(RunRender(kSample + " " + beside + " --size 200x150"), 0);
+  const std::string command =
+      "cd " + dir + " && " + kCli + " render d.f " + shortPath + " --size 200x150 2>/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(shortPath), ReadFile(beside));
+}
+
 }  // namespace
