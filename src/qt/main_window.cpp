@@ -41,6 +41,12 @@ int MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
 
 int ButtonOf(Qt::MouseButton button) { return button == Qt::LeftButton ? 1 : 2; }
 
+// The title handed to the window system. An empty one would be replaced there by the
+// program's file name; a blank one keeps the title bar empty until the first load attempt.
+QString ShownTitle(const std::string& title) {
+  return title.empty() ? QStringLiteral(" ") : QString::fromStdString(title);
+}
+
 // The picture of button id as 32 x 32 words 0x00RRGGBB (grey when it is missing).
 std::array<std::uint32_t, 32 * 32> LoadButtonPicture(int id) {
   std::array<std::uint32_t, 32 * 32> pixels;
@@ -152,7 +158,7 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 
 MainWindow::MainWindow(Editor& editor) : editor_(editor) {
   setObjectName("Vornelle");
-  setWindowTitle("");
+  setWindowTitle(ShownTitle(""));
   if (const EmbeddedResource* r = FindEmbeddedResource("view3d_icon_64.png")) {
     QPixmap icon;
     icon.loadFromData(r->data, static_cast<int>(r->size), "PNG");
@@ -236,7 +242,7 @@ void MainWindow::EnterModal() { ++g_modalDepth; }
 void MainWindow::LeaveModal() { --g_modalDepth; }
 
 void MainWindow::afterEvent() {
-  if (quitting_) {
+  if (quitting_ || g_modalDepth > 0) {
     idle_.stop();
     return;
   }
@@ -248,7 +254,12 @@ void MainWindow::afterEvent() {
 }
 
 void MainWindow::idleStep() {
-  if (g_modalDepth > 0) return;  // a modal box is open: the animation pauses
+  // A modal box is open: the animation pauses and the timer stops, so the box's own loop
+  // sleeps; the handler that opened the box calls afterEvent when it returns.
+  if (g_modalDepth > 0) {
+    idle_.stop();
+    return;
+  }
   if (!IdleStep(editor_)) idle_.stop();
 }
 
@@ -349,9 +360,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // [SECTION] Window host ----------------------------------------------------------------------
 
-void MainWindow::SetTitle(const std::string& title) {
-  setWindowTitle(QString::fromStdString(title));
-}
+void MainWindow::SetTitle(const std::string& title) { setWindowTitle(ShownTitle(title)); }
 
 void MainWindow::InvalidateView() {
   const ViewRect& view = editor_.view.Buffers.Rect;

@@ -100,6 +100,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   void setQuitHandler(std::function<void(int)> handler) { quitHandler_ = std::move(handler); }
   bool quitting() const { return quitting_; }
 
+  // True while the idle step is due whenever no event waits.
+  bool idleRunning() const { return idle_.isActive(); }
+
   // Frames presented since the start (the idle step and PresentView), for measurements.
   long framesPresented() const { return frames_; }
 

@@ -104,7 +104,11 @@ class MainWindowGui : public ::testing::Test {
 };
 
 TEST_F(MainWindowGui, StartsWithTheAboutImageAndTheResourceMenu) {
-  EXPECT_EQ(window().windowTitle(), "");
+  // The title bar is empty until the first load attempt. The window system would show the
+  // program's file name for an empty title, so the window hands it a blank one.
+  EXPECT_EQ(editor().WindowTitle, "");
+  EXPECT_FALSE(window().windowTitle().isEmpty());
+  EXPECT_TRUE(window().windowTitle().trimmed().isEmpty());
   EXPECT_EQ(action(kCmdOpen)->text(), "Open...\tStrg-O");
   EXPECT_EQ(action(kCmdModeFirst)->text(), "Camera/Light\tF5");
   EXPECT_TRUE(action(kCmdOpen)->isEnabled());
@@ -237,6 +241,29 @@ TEST_F(MainWindowGui, ViewKeysSpinTheCameraInTheIdleLoopAndTabCyclesTheViews) {
   QTest::keyClick(&window(), Qt::Key_I, Qt::ControlModifier);
   EXPECT_TRUE(editor().AboutShown);
   EXPECT_EQ(editor().view.ViewSlot, 0);
+}
+
+// While a modal box is open a running motion pauses without keeping the loop busy; it goes on
+// once the command that opened the box has returned.
+TEST_F(MainWindowGui, AModalBoxPausesTheIdleStepWithoutPolling) {
+  OpenThroughMenu("demo.fce");
+  QTest::keyClick(&window(), Qt::Key_Right);
+  ASSERT_TRUE(AnimationRunning(editor()));
+  EXPECT_TRUE(window().idleRunning());
+  MainWindow::EnterModal();
+  const int azimuth = editor().view.Cam.Azimuth;
+  const long frames = window().framesPresented();
+  QTest::qWait(30);
+  EXPECT_FALSE(window().idleRunning());
+  EXPECT_EQ(window().framesPresented(), frames);
+  EXPECT_EQ(editor().view.Cam.Azimuth, azimuth);
+  MainWindow::LeaveModal();
+  window().afterEvent();
+  EXPECT_TRUE(window().idleRunning());
+  QTest::qWait(30);
+  EXPECT_NE(editor().view.Cam.Azimuth, azimuth);
+  QTest::keyClick(&window(), Qt::Key_End);
+  EXPECT_FALSE(window().idleRunning());
 }
 
 TEST_F(MainWindowGui, SaveSaveAsAndTheQuestionOnClosing) {

@@ -178,6 +178,43 @@ TEST_F(WindowTest, TheTextureDialogCanPickAnotherFile) {
   EXPECT_FALSE(Grayed(kCmdTextures));
 }
 
+// The word at offset 4 decides the smoothing message: 0 there (or rejected data) says so,
+// any other word without "VRNL" loads the defaults silently.
+TEST_F(WindowTest, OpeningReportsMissingSmoothingDataOnlyForAZeroMarker) {
+  const std::string kSmoothing = "Message: Surface smoothing data are damaged or can't be loaded!";
+  struct Case {
+    std::array<std::uint8_t, 4> marker;
+    bool message;
+  } cases[] = {{{0, 0, 0, 0}, true}, {{1, 0, 0, 0}, false}, {{'V', 'R', 'N', 'L'}, false}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = SampleBytes("demo.fce");
+    std::copy(c.marker.begin(), c.marker.end(), bytes.begin() + 4);
+    hp.files.files["/cars/mark.fce"] = bytes;
+    hp.files.files["/cars/mark00.tga"] = SampleBytes("demo00.tga");
+    hp.messages.shown.clear();
+    Open("/cars/mark.fce");
+    EXPECT_TRUE(editor->model.ModelLoaded);
+    EXPECT_EQ(Shown(kSmoothing), c.message) << int(c.marker[0]);
+  }
+}
+
+// The display colours: hue scaled to 0..179, saturation and brightness halved, transparency
+// kept, for each preset of the four tables.
+TEST_F(WindowTest, OpeningBuildsTheDisplayColoursFromTheHeader) {
+  std::vector<std::uint8_t> bytes = SampleBytes("demo.fce");
+  bytes[0x820] = 2;  // two presets
+  const std::uint8_t primary0[] = {255, 255, 254, 77}, driver1[] = {128, 3, 1, 200};
+  std::copy(std::begin(primary0), std::end(primary0), bytes.begin() + 0x824);
+  std::copy(std::begin(driver1), std::end(driver1), bytes.begin() + 0x8E4 + 4);
+  hp.files.files["/cars/paint.fce"] = bytes;
+  hp.files.files["/cars/paint00.tga"] = SampleBytes("demo00.tga");
+  Open("/cars/paint.fce");
+  ASSERT_TRUE(editor->model.ModelLoaded);
+  using C = std::array<std::uint8_t, 4>;
+  EXPECT_EQ(editor->model.WorkingColors[0][0], (C{179, 127, 127, 77}));
+  EXPECT_EQ(editor->model.WorkingColors[3][1], (C{90, 1, 0, 200}));
+}
+
 TEST_F(WindowTest, AFailedLoadGraysTheMenusAndTitlesTheWindowVornelle) {
   Open("/cars/demo.fce");
   hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(100, 0);
