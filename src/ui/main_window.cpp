@@ -272,6 +272,9 @@ std::string HelpPagePath(Editor& editor) {
 // Saves the car for the user: the presets edited in the Colors mode go into the header's
 // colour tables first, so they reach the file.
 static bool WriteModelFile(Editor& e, const std::string& path) {
+  // The driver test swings the current part; the file and the undo state that follows the
+  // save get it at rest.
+  if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
   StoreEditedColors(e.model);
   return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path);
 }

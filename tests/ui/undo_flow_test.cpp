@@ -264,3 +264,38 @@ TEST_F(UndoFlow, AnUndoDuringTheDriverTestRestoresTheRecordedShape) {
 
 }  // namespace
 }  // namespace vornelle
+
+namespace vornelle {
+namespace {
+
+TEST_F(UndoFlow, SavingDuringTheDriverTestWritesAndRecordsThePartAtRest) {
+  EnterMode(kModeSurfaces);
+  const int p = model().CurrentPart;
+  const int first = model().Header.PartFirstVertex[p];
+  const int n = model().Header.PartVertexCount[p];
+  const std::vector<Vector3> rest(model().Vertices.begin() + first,
+                                  model().Vertices.begin() + first + n);
+  auto atRest = [&] {
+    for (int i = 0; i < n; ++i) {
+      const Vector3& v = model().Vertices[first + i];
+      if (v.x != rest[i].x || v.y != rest[i].y || v.z != rest[i].z) return false;
+    }
+    return true;
+  };
+  Send(kTestButton);
+  for (int k = 0; k < 4; ++k) IdleStep(*editor);
+  ASSERT_FALSE(atRest());
+  OnCommand(*editor, kCmdSave, 0, false);
+  ASSERT_FALSE(model().Modified);
+  EXPECT_EQ(editor->view.AnimationFlags & kDriverMovement, 0u);
+  EXPECT_TRUE(atRest());
+  // The saved state is the history's first one: an edit and its undo come back to it.
+  for (int t = 0; t < Count(); ++t) First()[t].Flags |= kTriangleSelected;
+  Send(kDriverMovementBox);
+  ASSERT_EQ(Index(), 2);
+  OnCommand(*editor, kCmdUndo, 0, false);
+  EXPECT_TRUE(atRest());
+}
+
+}  // namespace
+}  // namespace vornelle
