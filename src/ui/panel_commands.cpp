@@ -404,6 +404,13 @@ int MoveModeButton(Editor& e) {
 
 // [SECTION] Surfaces panel -------------------------------------------------------------------
 
+// Welding the current part must see it at rest: a running driver test is ended first, which
+// puts the swung vertices back (welding the swung pose would renumber the vertices, and the
+// resting copy put back afterwards would no longer fit them).
+void EndDriverTest(Editor& e) {
+  if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
+}
+
 int AngleScroll(Editor& e, int code, int position) {
   if (!HasPart(e)) return 0;
   const int p = e.model.CurrentPart;
@@ -432,6 +439,7 @@ int AngleScroll(Editor& e, int code, int position) {
   }
   ShowAngleLimit(e, true);
   if (code == kScrollThumbTrack) return 0;  // the normals follow when the thumb is released
+  EndDriverTest(e);
   InitializeNormals(e.model, e.light, p, e.editing.WeldTolerance);
   e.editing.SnapshotPending = true;
   return 1;
@@ -501,6 +509,8 @@ int GroupButton(Editor& e, int id) {
   const int p = model.CurrentPart;
   const float tol = e.editing.WeldTolerance;
   const int group = model.CurrentGroup[p];
+  // Every group button but the deselection welds the part again.
+  if (id != kButtonDeselectAll) EndDriverTest(e);
   int r = 0;
   switch (id) {
     case kButtonNewGroup: {

@@ -1,4 +1,7 @@
 // The Surfaces panel: angle limits, the flag list and its marks, groups and driver marks.
+#include <cmath>
+
+#include "editing/geometry.h"
 #include "ui/panel_fixture.h"
 
 namespace vornelle::paneltest {
@@ -256,6 +259,46 @@ TEST_F(Surfaces, TestTwiceRestoresTheDriverPartExactly) {
     EXPECT_EQ(model().Vertices[base + v].x, before[v].x) << v;
     EXPECT_EQ(model().Vertices[base + v].y, before[v].y) << v;
     EXPECT_EQ(model().Vertices[base + v].z, before[v].z) << v;
+  }
+}
+
+// The commands that weld the part again end a running driver test first: the swung pose
+// would be welded, and putting the resting copy back over vertices in their new order would
+// scramble the part. Welding never moves a triangle's corners.
+TEST_F(Surfaces, WeldingCommandsEndTheDriverTestFirst) {
+  ChoosePart(5);
+  Mode(kModeSurfaces);
+  struct Case {
+    const char* what;
+    int id, code, position;
+  };
+  for (const Case& c : {Case{"no limit", kPanelScrollBar, kScrollThumbPosition, 100},
+                        Case{"angle step", kPanelScrollBar, kScrollLineLeft, 0},
+                        Case{"new group", kButtonNewGroup, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    const auto corners = [&] {
+      std::vector<Vector3> out;
+      const int base = model().Header.PartFirstVertex[5];
+      for (int t = 0; t < Count(); ++t)
+        for (int k = 0; k < 3; ++k) out.push_back(model().Vertices[base + First()[t].Corners[k]]);
+      return out;
+    };
+    const std::vector<Vector3> before = corners();
+    SelectOnly({0, 1});
+    ASSERT_EQ(Panel(kTestButton), 0);
+    for (int step = 0; step < 5; ++step) IdleStep(*editor);
+    ASSERT_NE(editor->view.DriverAngle, 0);
+    EXPECT_EQ(Panel(c.id, c.code, c.position), 1);
+    EXPECT_EQ(editor->view.AnimationFlags & kDriverMovement, 0u);
+    if (editor->view.AnimationFlags & kDriverMovement) Panel(kTestButton);
+    const std::vector<Vector3> after = corners();
+    ASSERT_EQ(after.size(), before.size());
+    int moved = 0;
+    for (std::size_t k = 0; k < after.size(); ++k)
+      moved += std::abs(after[k].x - before[k].x) + std::abs(after[k].y - before[k].y) +
+                   std::abs(after[k].z - before[k].z) >
+               1e-5f;
+    EXPECT_EQ(moved, 0);
   }
 }
 
