@@ -196,6 +196,12 @@ void PickSaturationBrightness(CarModel& model, int x, int y) {
 void ApplyPresetToTexture(CarModel& model, int k) {
   if (!model.TextureLoaded || model.TexturePixels.size() < 2 * kTexelsPerCopy) return;
   if (k < 0 || k >= kMaxColors) return;
+  if (k >= static_cast<int>(model.Header.ColorCount)) {
+    // No such preset (a car without presets, or the last one deleted): show the texture as
+    // it was read rather than tinted by unused table entries.
+    RestoreTexture(model);
+    return;
+  }
   RgbTint tint[4];
   for (int t = 0; t < 4; ++t) tint[t] = HsbToRgbTint(model.WorkingColors[t][k]);
   std::uint32_t* drawn = model.TexturePixels.data();

@@ -58,7 +58,7 @@ void PickHue(CarModel& model, PickerImages& images, int x, int y);
 void PickSaturationBrightness(CarModel& model, int x, int y);
 
 // Tints the drawn texture copy with preset k by the alpha classes of the untouched copy;
-// nothing when no texture is loaded or k is not a preset.
+// nothing when no texture is loaded; the untouched texture when k is not a preset.
 void ApplyPresetToTexture(CarModel& model, int k);
 // Drawn copy = untouched copy (when a texture is loaded).
 void RestoreTexture(CarModel& model);

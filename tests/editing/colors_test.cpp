@@ -206,6 +206,21 @@ TEST(Texture, PresetTintByAlphaClassAndRestore) {
   EXPECT_TRUE(bare.TexturePixels.empty());
 }
 
+TEST(Texture, APresetBeyondTheCountShowsTheTextureAsRead) {
+  CarModel model = ModelWithPresets(1);
+  model.TextureLoaded = true;
+  model.TexturePixels.assign(2 * kTexelsPerCopy, 0);
+  std::uint32_t* source = model.TexturePixels.data() + kTexelsPerCopy;
+  for (std::size_t i = 0; i < kTexelsPerCopy; ++i) source[i] = 0xC0C08040u;  // table 0 class
+  model.WorkingColors[0][0] = {0, 127, 127, 0};
+  ApplyPresetToTexture(model, 0);
+  EXPECT_NE(model.TexturePixels[0], source[0]);  // preset 0 tints
+  model.Header.ColorCount = 0;                   // the last preset was deleted
+  ApplyPresetToTexture(model, 0);
+  EXPECT_TRUE(std::equal(model.TexturePixels.begin(), model.TexturePixels.begin() + kTexelsPerCopy,
+                         model.TexturePixels.begin() + kTexelsPerCopy));
+}
+
 TEST(ColorPresets, InsertAndDeleteShiftAllEightTables) {
   CarModel model = ModelWithPresets(3);
   RecordingMessages messages;
