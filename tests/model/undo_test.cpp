@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -673,6 +674,38 @@ TEST(Undo, PartsUndoKeepsTheCurrentDummyPresetAndTable) {
   EXPECT_EQ(rig.model.CurrentDummy, 1);
   EXPECT_EQ(rig.model.CurrentColor, 2);
   EXPECT_EQ(rig.model.CurrentColorTable, 3);
+}
+
+// Deleting every part leaves a model without triangles; its state must come back too.
+TEST(Undo, PartsStateWithoutPartsRedoesAndUndoes) {
+  Rig rig({2});
+  rig.Enter(kModeParts);
+  const std::string one = Fingerprint(kModeParts, rig.model);
+  CarModel& m = rig.model;
+  FceHeader& h = m.Header;
+  h.PartCount = 0;
+  h.PartTriangleCount[0] = h.PartVertexCount[0] = 0;
+  h.TriangleCount = m.TriangleCapacity = 0;
+  h.VertexCount = 0;
+  for (auto* v : {&m.Vertices, &m.Normals, &m.DamagedVertices, &m.DamagedNormals}) v->clear();
+  m.VertexAnimFlags.clear();
+  m.Triangles.clear();
+  m.PartFlags[0] = 0;
+  m.CurrentPart = 0;
+  rig.pending = true;
+  ASSERT_EQ(TakeSnapshot(rig.store, rig.target, false), 1);
+  ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+  EXPECT_EQ(Fingerprint(kModeParts, rig.model), one);
+  ASSERT_EQ(RedoStep(rig.store, rig.target), 1) << rig.messages.shown.front();
+  EXPECT_TRUE(rig.model.ModelLoaded);
+  EXPECT_EQ(rig.model.PartCount(), 0);
+  EXPECT_EQ(rig.model.Header.TriangleCount, 0u);
+  // No part: the name and position boxes are emptied.
+  EXPECT_NE(std::find(rig.hooks.calls.begin(), rig.hooks.calls.end(), "part boxes    "),
+            rig.hooks.calls.end());
+  ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
+  EXPECT_EQ(Fingerprint(kModeParts, rig.model), one);
+  EXPECT_TRUE(rig.messages.shown.empty()) << rig.messages.shown.front();
 }
 
 // A model of 100 vertices is too small for the FCE file to carry the smoothing data, yet

@@ -299,3 +299,26 @@ TEST_F(UndoFlow, SavingDuringTheDriverTestWritesAndRecordsThePartAtRest) {
 
 }  // namespace
 }  // namespace vornelle
+
+namespace vornelle {
+namespace {
+
+// A press and release on one spot moves nothing, so it records nothing.
+TEST_F(UndoFlow, AClickWithoutAMoveTakesNoState) {
+  for (int mode : {kModeParts, kModeDummies, kModeSurfaces}) {
+    SCOPED_TRACE(mode);
+    EnterMode(mode);
+    model().Modified = false;
+    const int x = 192 + 300, y = 48 + 240;
+    OnMouseDown(*editor, 1, 0, x, y);
+    OnMouseUp(*editor, 1, 0, x, y);
+    OnMouseDown(*editor, 2, 0, x, y);
+    OnMouseUp(*editor, 2, 0, x, y);
+    EXPECT_EQ(Index(), 1);
+    EXPECT_FALSE(model().Modified);
+    EXPECT_TRUE(Grayed(kCmdUndo));
+  }
+}
+
+}  // namespace
+}  // namespace vornelle
