@@ -46,7 +46,8 @@ QString FaceOrSansSerif(const char* face) {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
-// Unicode of the bytes 0x80..0x9F of Windows-1252; 0 for the five unassigned ones.
+// Unicode of the bytes 0x80..0x9F of Windows-1252; 0 for the five unassigned ones, which
+// stand for the control characters of their own value so that they come back unchanged.
 constexpr std::array<char16_t, 32> kHighTable = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -95,7 +96,7 @@ QString FromCodePage(const std::string& bytes) {
   for (unsigned char b : bytes) {
     if (b >= 0x80 && b < 0xA0) {
       const char16_t u = kHighTable[b - 0x80];
-      out.append(QChar(u ? u : 0xFFFD));
+      out.append(QChar(u ? u : static_cast<char16_t>(b)));
     } else {
       out.append(QChar(b));
     }
@@ -113,6 +114,7 @@ std::string ToCodePage(const QString& text) {
       continue;
     }
     char byte = '?';
+    if (u < 0xA0 && kHighTable[u - 0x80] == 0) byte = static_cast<char>(u);
     for (int k = 0; k < 32; ++k)
       if (kHighTable[k] != 0 && kHighTable[k] == u) byte = static_cast<char>(0x80 + k);
     out.push_back(byte);

@@ -41,7 +41,8 @@ QFont SmallFont();
 constexpr int kSmallestItemPixels = 9;
 QFont ListItemFont(const QString& text, int room);
 
-// Windows-1252 bytes to Unicode and back (characters outside the code page become '?').
+// Windows-1252 bytes to Unicode and back (characters outside the code page become '?'; the
+// five unassigned bytes stand for the control characters of their value and round-trip).
 QString FromCodePage(const std::string& bytes);
 std::string ToCodePage(const QString& text);
 

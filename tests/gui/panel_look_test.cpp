@@ -186,6 +186,31 @@ TEST_F(PanelLook, NarrowListsShowWholeWords) {
   }
 }
 
+// Panel texts are Windows-1252 bytes: the marks and the degree sign become their characters,
+// and every byte, the five the code page leaves unassigned included, comes back unchanged
+// (so opening a name box and pressing Enter never rewrites a name).
+TEST(CodePage, MarksShowAsTheirCharactersAndEveryByteRoundTrips) {
+  EXPECT_EQ(FromCodePage("\x96"), QString(QChar(0x2013)));
+  EXPECT_EQ(FromCodePage("\xB1"), QString(QChar(0x00B1)));
+  EXPECT_EQ(FromCodePage("60\xB0"), QString("60") + QChar(0x00B0));
+  EXPECT_EQ(FromCodePage("\x80"), QString(QChar(0x20AC)));
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(FromCodePage(all).size(), 255);
+  EXPECT_EQ(ToCodePage(FromCodePage(all)), all);
+  EXPECT_EQ(ToCodePage(QString(QChar(0x4E2D))), "?");  // outside the code page
+}
+
+TEST_F(PanelLook, TheAngleLabelShowsTheDegreeSign) {
+  Mode(kModeSurfaces);
+  auto* label = dynamic_cast<QLabel*>(W(kAngleLabel));
+  ASSERT_NE(label, nullptr);
+  const int a = model().SmoothingGroups[model().CurrentPart][0].AngleLimit;
+  ASSERT_GT(a, 0);
+  ASSERT_LE(a, 90);
+  EXPECT_EQ(label->text(), QString::number(a) + QChar(0x00B0));
+}
+
 TEST_F(PanelLook, ControlColoursAndFonts) {
   const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   for (auto [font, face] : {std::pair{PanelFont(), "Tahoma"}, std::pair{TitleFont(), "Verdana"},

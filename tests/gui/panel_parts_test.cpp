@@ -76,6 +76,21 @@ TEST_F(PartsGui, RenameAndTypePositionsIntoTheBoxes) {
   EXPECT_EQ(Name(1), ":HLFW");
 }
 
+// A name holding bytes the code page leaves unassigned survives the name box untouched.
+TEST_F(PartsGui, EnterInTheNameBoxKeepsEveryByteOfTheName) {
+  auto& name = model().Header.PartNames[1];
+  name = {};
+  const std::string odd = "\x81W\x8D\x8F\x90\x9D\x96";
+  std::copy(odd.begin(), odd.end(), name.begin());
+  Mode(kModeParts);
+  ClickItem(kPartList, 1);
+  ASSERT_EQ(Text(kNameBox), odd);
+  TypeIntoNextEntryBox("");  // Enter on the text as it is
+  Click(W(kNameBox));
+  EXPECT_EQ(Name(1), odd);
+  EXPECT_EQ(Text(kNameBox), odd);
+}
+
 TEST_F(PartsGui, DuplicateDeleteMirrorAndCentreWithUndoAfterEach) {
   Mode(kModeParts);
   ClickItem(kPartList, 1);
