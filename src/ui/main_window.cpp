@@ -510,6 +510,7 @@ void CommandOpen(Editor& e) {
       ShowPanel(e, e.view.EditMode, false);
       EndUndoHistory(e.undo, e.view.EditMode);
       e.view.EditMode = kModeCameraLight;
+      SyncModeMenu(e);  // the checks tell the mode the next load starts in
       FillViewGrey(e.view.Buffers);
     }
   }

@@ -228,6 +228,20 @@ TEST_F(WindowTest, AFailedLoadGraysTheMenusAndTitlesTheWindowVornelle) {
   EXPECT_FALSE(hp.messages.shown.empty());
 }
 
+// A failed load from another mode leaves Camera/Light, and the mode menu and buttons say so.
+TEST_F(WindowTest, AFailedLoadFromPartsModeChecksCameraLight) {
+  Open("/cars/demo.fce");
+  OnCommand(*editor, 1009, 0, false);
+  ASSERT_TRUE(Checked(1009));
+  hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(100, 0);
+  Open("/cars/broken.fce");
+  ASSERT_FALSE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->view.EditMode, 0);
+  EXPECT_TRUE(Checked(1008));
+  EXPECT_FALSE(Checked(1009));
+  EXPECT_EQ(Button(1231), kButtonDisabled);
+}
+
 TEST_F(WindowTest, AFileThatCannotBeOpenedLeavesTheLoadedCarAndItsPathAlone) {
   Open("/cars/demo.fce");
   Open("/cars/missing.fce");
@@ -560,6 +574,28 @@ TEST_F(WindowTest, ADragInPartsModeMovesThePartAndTheReleaseTakesASnapshot) {
   EXPECT_EQ(undone.x, before.x);
   EXPECT_EQ(undone.y, before.y);
   EXPECT_EQ(undone.z, before.z);
+}
+
+// Closing ends the history of the current mode: its temporary files are gone afterwards.
+TEST_F(WindowTest, ClosingRemovesTheUndoFilesOfTheCurrentMode) {
+  auto undoFiles = [this] {
+    int n = 0;
+    for (const auto& [path, bytes] : hp.files.files)
+      if (path.find(".tmp") != std::string::npos && path.find("vrnl") != std::string::npos) ++n;
+    return n;
+  };
+  Open("/cars/demo.fce");
+  OnCommand(*editor, 1009, 0, false);
+  const int x = 192 + 300, y = 48 + 240;
+  OnMouseDown(*editor, 1, 0, x, y);
+  OnMouseMove(*editor, kKeyLeft, x + 30, y);
+  OnMouseUp(*editor, 1, 0, x + 30, y);
+  ASSERT_TRUE(editor->model.Modified);
+  ASSERT_GE(undoFiles(), 2);  // the first state and the move
+  hp.messages.three_way_answers.push_back(Answer::No);
+  ASSERT_TRUE(OnClose(*editor));
+  EXPECT_EQ(undoFiles(), 0);
+  EXPECT_TRUE(hp.files.files.count(SettingsPath("/prog")));
 }
 
 TEST_F(WindowTest, APressDismissesTheAboutImageAndStopsMotions) {
