@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "model/text.h"
@@ -77,10 +78,13 @@ int EditValue(Editor& editor, int control, float& value) {
   text = FormatPanelNumber(value);
   text = editor.platform.dialogs->EntryBox(kValueEntryBox, over, text);
   if (text.size() > kEntryLimit) text.resize(kEntryLimit);
-  const float typed = static_cast<float>(ParseEntryNumber(text));
-  // A number that does not fit a coordinate (for example 1e999) would poison every
-  // transform that follows; it counts as no change, like a value that is not a number.
-  if (!std::isfinite(typed) || std::isnan(value) || typed == value) return 0;
+  const double parsed = ParseEntryNumber(text);
+  // A number that does not fit a coordinate (for example 1e39 or 1e999) would poison every
+  // transform that follows, and has no float to be rounded to; it counts as no change, like
+  // a value that is not a number.
+  if (!(std::fabs(parsed) <= static_cast<double>(std::numeric_limits<float>::max()))) return 0;
+  const float typed = static_cast<float>(parsed);
+  if (std::isnan(value) || typed == value) return 0;
   value = typed;
   controls.SetText(control, FormatPanelNumber(value));
   editor.editing.SnapshotPending = true;

@@ -40,9 +40,12 @@ TEST_F(EntryBoxes, ValuesChangeOnlyWhenTheFloatDiffers) {
   };
   const Case cases[] = {
       {"0.500", 0, 0.5f},      {"0,5", 0, 0.5f},
-      {"0.50000001", 0, 0.5f},  // beyond float precision: the same value
-      {"1e999", 0, 0.5f},       // no coordinate can hold it
-      {"1,25", 1, 1.25f},      {"x", 1, 0.0f},
+      {"0.50000001", 0, 0.5f},                      // beyond float precision: the same value
+      {"1e999", 0, 0.5f},                           // no coordinate can hold it
+      {"1e39", 0, 0.5f},                            // nor this, though a double can
+      {"-3,5e38", 0, 0.5f},    {"3e38", 1, 3e38f},  // the largest floats are taken
+      {"0.5", 1, 0.5f},        {"1,25", 1, 1.25f},
+      {"x", 1, 0.0f},
   };
   for (const Case& c : cases) {
     editor->editing.SnapshotPending = false;
