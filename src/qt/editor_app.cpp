@@ -59,12 +59,10 @@ EditorApp::EditorApp(const EditorOptions& options) {
                               (static_cast<std::uint32_t>(c.green()) << 8) | c.blue();
   }
 
-  // The start-up size: 800 x 576 on screens at least 800 wide, else 640 x 448, centred a
-  // little above the middle.
-  const int sw = platform_.screen.width, sh = platform_.screen.height;
-  const int w = sw >= 800 ? 800 : 640, h = sw >= 800 ? 576 : 448;
-  window_->resize(w, h);
-  window_->move((sw - w) / 2, (sh - h - 24) / 2);
+  // The start-up size, centred a little above the middle of the screen.
+  const WindowPlacement place = StartupPlacement(platform_.screen.width, platform_.screen.height);
+  window_->resize(place.width, place.height);
+  window_->move(place.x, place.y);
   window_->create();
 }
 
@@ -77,7 +75,7 @@ EditorApp::~EditorApp() {
 }
 
 void EditorApp::show() {
-  if (platform_.screen.width <= 800)
+  if (StartupPlacement(platform_.screen.width, platform_.screen.height).maximised)
     window_->showMaximized();
   else
     window_->show();

@@ -369,6 +369,16 @@ int OpenModelFile(Editor& editor) {
 
 // [SECTION] Creation, size and close ---------------------------------------------------------
 
+WindowPlacement StartupPlacement(int screenWidth, int screenHeight) {
+  WindowPlacement p;
+  p.width = screenWidth >= 800 ? 800 : 640;
+  p.height = screenWidth >= 800 ? 576 : 448;
+  p.x = (screenWidth - p.width) / 2;
+  p.y = (screenHeight - p.height - 24) / 2;
+  p.maximised = screenWidth <= 800;
+  return p;
+}
+
 bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int clientHeight) {
   editor.host = &host;
   const Platform& platform = editor.platform;

@@ -19,6 +19,15 @@ namespace vornelle {
 
 // [SECTION] Window messages ------------------------------------------------------------------
 
+// Where the main window starts: 800 x 576 on screens at least 800 pixels wide, else 640 x 448,
+// at x = (screen width - width) / 2, y = (screen height - height - 24) / 2 (truncated toward
+// zero); shown maximised on screens 800 pixels wide or narrower.
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool maximised = false;
+};
+WindowPlacement StartupPlacement(int screenWidth, int screenHeight);
+
 // The creation steps: reads the settings file, clears old undo files, fills the file-dialog
 // set-ups, makes the frame buffer at screen size, sets the view size from the client size,
 // prepares the sprites, shows the about image, lays out the top strip and syncs the toolbar

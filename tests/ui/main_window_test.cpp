@@ -668,6 +668,25 @@ TEST(ButtonLooks, ComposeFramesThePictureOrGreysIt) {
   EXPECT_EQ(out[5 * 32 + 7], (c1 << 16) | (c1 << 8) | c1);
 }
 
+TEST(StartupPlacement, SizeAndPlaceFollowTheScreen) {
+  struct Case {
+    int sw, sh, x, y, w, h;
+    bool maximised;
+  } cases[] = {
+      {1024, 768, 112, 84, 800, 576, false}, {800, 600, 0, 0, 800, 576, true},
+      {799, 600, 79, 64, 640, 448, true},    {1280, 1024, 240, 212, 800, 576, false},
+      {600, 400, -20, -36, 640, 448, true},  {801, 577, 0, -11, 800, 576, false},
+  };
+  for (const Case& c : cases) {
+    const WindowPlacement p = StartupPlacement(c.sw, c.sh);
+    EXPECT_EQ(p.x, c.x) << c.sw;
+    EXPECT_EQ(p.y, c.y) << c.sw;
+    EXPECT_EQ(p.width, c.w) << c.sw;
+    EXPECT_EQ(p.height, c.h) << c.sw;
+    EXPECT_EQ(p.maximised, c.maximised) << c.sw;
+  }
+}
+
 TEST(MenuTables, TheAcceleratorTableHas24EntriesOnMenuCommandsOrViewKeys) {
   EXPECT_EQ(Accelerators().size(), 24u);
   std::set<int> menuIds;
