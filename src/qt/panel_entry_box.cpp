@@ -42,8 +42,13 @@ class EntryDialog final : public QDialog {
     edit_->selectAll();
     // The edit field keeps the size of its template in dialog units (a quarter of the
     // average character width, an eighth of the line height) at the box's top-left corner.
+    // The average is taken over the 52 letters, as dialog units are; the font's own figure
+    // runs narrower and would cut off the first digits of a value.
     const QFontMetrics fm(font());
-    const int unitX = std::max(1, fm.averageCharWidth()), unitY = std::max(1, fm.height());
+    static const QString kLetters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int unitX = std::max(1, (fm.horizontalAdvance(kLetters) + 26) / 52);
+    const int unitY = std::max(1, fm.height());
     const int dluWidth = dialogId == kValueEntryBox ? 25 : 80;
     edit_->setGeometry(0, 0, dluWidth * unitX / 4, 10 * unitY / 8);
     connect(edit_, &QLineEdit::returnPressed, this, [this] { done(1); });

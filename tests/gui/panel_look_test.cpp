@@ -1,11 +1,14 @@
 // Each mode shows its own panel at its places and nothing of the others.
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
+#include <QTimer>
 #include <cstdlib>
 
 #include "gui/panel_fixture.h"
@@ -209,6 +212,33 @@ TEST_F(PanelLook, TheAngleLabelShowsTheDegreeSign) {
   ASSERT_GT(a, 0);
   ASSERT_LE(a, 90);
   EXPECT_EQ(label->text(), QString::number(a) + QChar(0x00B0));
+}
+
+// The entry box lies over the clicked box and its field shows the whole value and name.
+TEST_F(PanelLook, EntryBoxesShowTheirWholeText) {
+  Mode(kModeParts);
+  ClickItem(kPartList, 1);
+  for (int id : {kValueBoxX, kNameBox}) {
+    SCOPED_TRACE(id);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      auto* edit = box->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      seen = true;
+      EXPECT_TRUE(box->rect().contains(edit->geometry()));
+      const QString text = edit->text();
+      EXPECT_FALSE(text.isEmpty());
+      // Room for the text, the field's two-pixel margins and the cursor behind it.
+      EXPECT_LE(edit->fontMetrics().horizontalAdvance(text) + 5, edit->width())
+          << text.toStdString();
+      Shot(id);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    Click(W(id));
+    EXPECT_TRUE(seen);
+  }
 }
 
 TEST_F(PanelLook, ControlColoursAndFonts) {
