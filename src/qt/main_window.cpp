@@ -78,7 +78,9 @@ ButtonWidget::ButtonWidget(MainWindow& window, int id, QWidget* parent)
 
 void ButtonWidget::paintEvent(QPaintEvent*) {
   const auto state = static_cast<std::uint8_t>(ButtonState(window_.editor(), id_));
-  ButtonLook look = ChooseButtonLook(id_, state, held_, held_);
+  // Held down counts as selected only while the pointer stays over the button.
+  const bool selected = held_ && inside_;
+  ButtonLook look = ChooseButtonLook(id_, state, held_, selected);
   // A released mode or toggle button shows its state until its command sets the new one.
   if (look == ButtonLook::None) look = ChooseButtonLook(id_, state, false, false);
   const std::uint32_t* pixels = ComposeButton(window_.strip(), id_, look);
@@ -90,12 +92,22 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
 void ButtonWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   held_ = true;
+  inside_ = true;
+  repaint();
+}
+
+void ButtonWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!held_) return;
+  const bool inside = rect().contains(event->position().toPoint());
+  if (inside == inside_) return;
+  inside_ = inside;
   repaint();
 }
 
 void ButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !held_) return;
   held_ = false;
+  inside_ = false;
   repaint();
   if (rect().contains(event->position().toPoint())) window_.sendButtonCommand(id_);
 }

@@ -35,12 +35,14 @@ class ButtonWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   MainWindow& window_;
   int id_;
   bool held_ = false;
+  bool inside_ = false;  // while held: the pointer is over the button, so it counts as selected
 };
 
 // The client area: background, the view image and the mouse messages of the view.

@@ -243,6 +243,31 @@ TEST_F(MainWindowGui, ViewKeysSpinTheCameraInTheIdleLoopAndTabCyclesTheViews) {
   EXPECT_EQ(editor().view.ViewSlot, 0);
 }
 
+// A held button looks pushed only while the pointer stays over it; released elsewhere it
+// sends nothing.
+TEST_F(MainWindowGui, AButtonHeldAndLeftPopsUpAndSendsNothing) {
+  ButtonWidget* open = window().button(1200);
+  auto send = [open](QEvent::Type type, QPoint p, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(p), open->mapToGlobal(QPointF(p)), Qt::LeftButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(open, &e);
+  };
+  auto top = [open] { return open->grab().toImage().pixel(5, 0) & 0xFFFFFF; };
+  send(QEvent::MouseButtonPress, QPoint(16, 16), Qt::LeftButton);
+  EXPECT_EQ(top(), 0x000000u);  // pushed
+  send(QEvent::MouseMove, QPoint(60, 16), Qt::LeftButton);
+  EXPECT_EQ(top(), 0xFFFFFFu);  // normal again
+  send(QEvent::MouseMove, QPoint(20, 10), Qt::LeftButton);
+  EXPECT_EQ(top(), 0x000000u);
+  send(QEvent::MouseMove, QPoint(-8, 10), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(-8, 10), Qt::NoButton);
+  EXPECT_EQ(top(), 0xFFFFFFu);
+  EXPECT_TRUE(dialogs.requests.empty());
+  // A click sends Open.
+  QTest::mouseClick(open, Qt::LeftButton);
+  EXPECT_EQ(dialogs.requests.size(), 1u);
+}
+
 // While a modal box is open a running motion pauses without keeping the loop busy; it goes on
 // once the command that opened the box has returned.
 TEST_F(MainWindowGui, AModalBoxPausesTheIdleStepWithoutPolling) {
