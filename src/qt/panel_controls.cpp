@@ -401,8 +401,10 @@ class ItemDrawer final : public QStyledItemDelegate {
 };
 
 // A press on an item selects it (single selection) or flips its selection (multiple
-// selection) at once and reports code 1; a double click reports code 2 and changes nothing
-// more. Dragging over the items selects nothing. Keys work as the list widget has them.
+// selection) at once and reports code 1, also when the item was selected already (a list may
+// show an entry that its dummy's name does not hold yet); a double click reports code 2 and
+// changes nothing more. Dragging over the items selects nothing. Keys work as the list
+// widget has them.
 class PanelList final : public QListWidget {
  public:
   PanelList(QtPanelControls& owner, QWidget* parent, int id, bool multiple)
@@ -431,18 +433,16 @@ class PanelList final : public QListWidget {
     QListWidgetItem* item = itemAt(event->position().toPoint());
     setFocus(Qt::MouseFocusReason);
     if (!item) return;
-    bool changed = true;
     owner_.BeginUpdate();
     selectionModel()->setCurrentIndex(indexFromItem(item), QItemSelectionModel::NoUpdate);
     if (multiple_) {
       item->setSelected(!item->isSelected());
     } else {
-      changed = !item->isSelected() || selectedItems().size() != 1;
       clearSelection();
       item->setSelected(true);
     }
     owner_.EndUpdate();
-    if (changed) owner_.Notify(id_, kListSelectionChanged, 0);
+    owner_.Notify(id_, kListSelectionChanged, 0);
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))

@@ -594,7 +594,10 @@ int DummyListCommand(Editor& e, int code) {
 int NameCodeCommand(Editor& e, int id, int code) {
   if (code != kListSelectionChanged || !HasDummy(e)) return 0;
   const int selection = ListSelection(e, id);
+  const auto before = e.model.Header.DummyNames[e.model.CurrentDummy];
   if (!SetDummyNameCode(e.model, static_cast<DummyNameList>(id), selection)) return 0;
+  // A click on the entry the name already holds is no edit and leaves no undo step.
+  if (e.model.Header.DummyNames[e.model.CurrentDummy] == before) return 0;
   ReplaceDummyEntry(e);
   const bool markers = id == kLightKindList || id == kLightColorList || id == kIntensityList ||
                        id == kSpecialNameList;

@@ -57,6 +57,27 @@ TEST_F(DummiesGui, AddCodeAndDeleteDummies) {
   EXPECT_FLOAT_EQ(model().Header.DummyPositions[8].z, -2.5f);
 }
 
+// A list that shows an entry the name does not hold (a fifth letter that is no digit shows
+// "0") writes it when that very entry is clicked; a click on the entry the name already
+// holds changes nothing and leaves no undo step.
+TEST_F(DummiesGui, AClickOnTheShownEntryWritesItsLetter) {
+  model().Header.DummyNames[0][4] = 'X';
+  ClickItem(kDummyList, 1);
+  ClickItem(kDummyList, 0);
+  ASSERT_EQ(model().CurrentDummy, 0);
+  ASSERT_EQ(Name(0), "HWYNX00");
+  ASSERT_TRUE(List(kIntensityList)->item(0)->isSelected());
+  const int step = editor().undo.UndoIndex;
+  ClickItem(kIntensityList, 0, false, 10);
+  EXPECT_EQ(Name(0), "HWYN000");
+  EXPECT_EQ(editor().undo.UndoIndex, step + 1);
+  ClickItem(kIntensityList, 0, false, 10);
+  ClickItem(kLightKindList, 0, false, 10);  // "Head", as the name already has
+  EXPECT_EQ(Name(0), "HWYN000");
+  EXPECT_EQ(editor().undo.UndoIndex, step + 1);
+  EXPECT_TRUE(List(kLightKindList)->item(0)->isSelected());
+}
+
 TEST_F(DummiesGui, DeletingEveryDummyLeavesAnEmptyPanel) {
   while (Count() > 0) ClickButton(kButtonDelete);
   EXPECT_EQ(List(kDummyList)->count(), 0);
