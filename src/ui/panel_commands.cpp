@@ -116,6 +116,7 @@ int SelectTrianglesByFlags(Editor& editor, unsigned mask) {
 int SetDriverMarks(Editor& editor, int follow) {
   const std::int32_t value = follow == 1 ? 0 : 4;
   const TriangleRange r = CurrentTriangles(editor);
+  if (r.count == 0) return 0;  // no current part, or one without triangles
   CarModel& model = editor.model;
   const std::int64_t slots = static_cast<std::int64_t>(model.VertexAnimFlags.size());
   const std::int64_t base = model.Header.PartFirstVertex[model.CurrentPart];

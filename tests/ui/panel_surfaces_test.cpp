@@ -239,6 +239,23 @@ TEST_F(Surfaces, DriverBoxMarksTheCornersAndShowsMixedSelections) {
   EXPECT_FALSE(C(kTestButton).shown);
 }
 
+// The three triangle operations do nothing without a current part.
+TEST_F(Surfaces, TriangleOperationsWithoutAPartDoNothing) {
+  const std::vector<std::int32_t> anim = model().VertexAnimFlags;
+  std::vector<std::uint32_t> flags;
+  for (const Triangle& t : model().Triangles) flags.push_back(t.Flags);
+  for (int part : {-1, model().PartCount(), 1 << 20}) {
+    SCOPED_TRACE(part);
+    model().CurrentPart = part;
+    EXPECT_EQ(SetDriverMarks(*editor, 1), 0);
+    EXPECT_EQ(SetDriverMarks(*editor, 0), 0);
+    EXPECT_EQ(ApplyFlagList(*editor), 0);
+    EXPECT_EQ(SelectTrianglesByFlags(*editor, 0x7FF), 0);
+  }
+  EXPECT_EQ(model().VertexAnimFlags, anim);
+  for (std::size_t t = 0; t < flags.size(); ++t) EXPECT_EQ(model().Triangles[t].Flags, flags[t]);
+}
+
 TEST_F(Surfaces, TestTwiceRestoresTheDriverPartExactly) {
   ChoosePart(5);
   Mode(kModeSurfaces);
