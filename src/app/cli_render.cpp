@@ -218,18 +218,7 @@ int RunRender(int argc, char** argv) {
 
   if (o.viewSlot != 0 && SwitchViewSlot(*view, o.viewSlot)) ResetView(*view, model);
 
-  // The display colours, as opening the file in the editor builds them: hue scaled from
-  // 0..255 to 0..179, saturation and brightness halved.
-  const int presets =
-      static_cast<int>(std::min<std::uint32_t>(model.Header.ColorCount, kMaxColors));
-  for (int t = 0; t < 4; ++t) {
-    const auto& table = model.Header.ColorTable(t);
-    for (int k = 0; k < presets; ++k)
-      model.WorkingColors[t][k] = {static_cast<std::uint8_t>((table[k].hue * 180) >> 8),
-                                   static_cast<std::uint8_t>(table[k].saturation >> 1),
-                                   static_cast<std::uint8_t>(table[k].brightness >> 1),
-                                   table[k].transparency};
-  }
+  BuildWorkingColors(model);  // as opening the file in the editor does
   // Entering the Colors mode as the editor does: the colours are shown on the texture only,
   // and the texture copy is tinted with the current colour preset.
   if (o.mode == kModeColors) {

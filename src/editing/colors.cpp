@@ -105,15 +105,26 @@ std::uint8_t LevelToFileByte(std::uint8_t level) {
   return static_cast<std::uint8_t>(v == 127 ? 255 : 2 * v);
 }
 
+std::array<std::uint8_t, 4> DisplayColor(const HsbtColor& stored) {
+  return {static_cast<std::uint8_t>((stored.hue * 180) >> 8),
+          static_cast<std::uint8_t>(stored.saturation >> 1),
+          static_cast<std::uint8_t>(stored.brightness >> 1), stored.transparency};
+}
+
+void BuildWorkingColors(CarModel& model) {
+  for (int t = 0; t < 4; ++t) {
+    const auto& table = model.Header.ColorTable(t);
+    for (int i = 0; i < PresetCount(model); ++i) model.WorkingColors[t][i] = DisplayColor(table[i]);
+  }
+}
+
 void StoreEditedColors(CarModel& model) {
   for (int t = 0; t < 4; ++t) {
     auto& table = model.Header.ColorTable(t);
     for (int i = 0; i < PresetCount(model); ++i) {
       HsbtColor& stored = table[i];
       const auto& w = model.WorkingColors[t][i];
-      const bool same = ((stored.hue * 180) >> 8) == w[0] && (stored.saturation >> 1) == w[1] &&
-                        (stored.brightness >> 1) == w[2] && stored.transparency == w[3];
-      if (same) continue;
+      if (DisplayColor(stored) == w) continue;
       stored = {HueToFileByte(w[0]), LevelToFileByte(w[1]), LevelToFileByte(w[2]), w[3]};
     }
   }

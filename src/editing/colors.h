@@ -75,6 +75,11 @@ int DeleteColorPreset(CarModel& model, int a);
 // and brightness = 2 * value (255 for 127).
 std::uint8_t HueToFileByte(std::uint8_t hue);
 std::uint8_t LevelToFileByte(std::uint8_t level);
+// The display form of a header colour: hue scaled from 0..255 to 0..179, saturation and
+// brightness halved, transparency kept.
+std::array<std::uint8_t, 4> DisplayColor(const HsbtColor& stored);
+// WorkingColors of every preset from the header's four tables (opening a file does this).
+void BuildWorkingColors(CarModel& model);
 // Writes into the header tables every entry whose WorkingColors value differs from what its
 // header entry converts to; untouched entries keep their bytes. Saving calls this.
 void StoreEditedColors(CarModel& model);

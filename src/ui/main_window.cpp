@@ -350,17 +350,7 @@ int OpenModelFile(Editor& editor) {
   if (model.Header.Marker == std::array<char, 4>{0, 0, 0, 0})
     messages.Message("Surface smoothing data are damaged or can't be loaded!");
 
-  const int presets =
-      static_cast<int>(std::min<std::uint32_t>(model.Header.ColorCount, kMaxColors));
-  for (int t = 0; t < 4; ++t) {
-    const auto& table = model.Header.ColorTable(t);
-    for (int k = 0; k < presets; ++k) {
-      model.WorkingColors[t][k] = {static_cast<std::uint8_t>((table[k].hue * 180) >> 8),
-                                   static_cast<std::uint8_t>(table[k].saturation >> 1),
-                                   static_cast<std::uint8_t>(table[k].brightness >> 1),
-                                   table[k].transparency};
-    }
-  }
+  BuildWorkingColors(model);
 
   ResetView(editor.view, model);
   ResetLight(editor.view, editor.light);
