@@ -8,14 +8,14 @@
 // [SECTION] Canvas and letters
 // [SECTION] The nine images
 // [SECTION] Output
-#include <png.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "png_file.h"
 
 namespace {
 
@@ -199,49 +199,9 @@ Canvas Header(int id) {
   }
 }
 
-// [SECTION] Output ---------------------------------------------------------------------------
-
-std::vector<std::uint8_t> EncodePng(const Canvas& c) {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        o->insert(o->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, c.w, c.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<std::uint8_t> row(c.w * 3);
-  for (int y = 0; y < c.h; ++y) {
-    for (int x = 0; x < c.w; ++x) {
-      const Color p = c.px[y * c.w + x];
-      row[3 * x] = (p >> 16) & 0xFF;
-      row[3 * x + 1] = (p >> 8) & 0xFF;
-      row[3 * x + 2] = p & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-bool WriteFile(const std::string& path, const void* bytes, std::size_t n) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes, 1, n, f) == n;
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
+
+// [SECTION] Output ---------------------------------------------------------------------------
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -254,9 +214,11 @@ int main(int argc, char** argv) {
       "#include \"qt/panel_header_data.h\"\n\n"
       "namespace vornelle {\n\nnamespace {\n\n";
   for (int id = 1300; id <= 1308; ++id) {
-    const std::vector<std::uint8_t> png = EncodePng(Header(id));
+    const Canvas header = Header(id);
+    const std::vector<std::uint8_t> png =
+        vornelle::tools::EncodePng(header.w, header.h, header.px, false);
     const std::string name = "resources/header_" + std::to_string(id) + ".png";
-    if (png.empty() || !WriteFile(root + "/" + name, png.data(), png.size())) {
+    if (png.empty() || !vornelle::tools::WriteFile(root + "/" + name, png.data(), png.size())) {
       std::fprintf(stderr, "cannot write %s\n", name.c_str());
       return 1;
     }
@@ -276,7 +238,7 @@ int main(int argc, char** argv) {
            n + ";\n      return true;\n";
   }
   cpp += "    default:\n      return false;\n  }\n}\n\n}  // namespace vornelle\n";
-  if (!WriteFile(root + "/src/qt/panel_header_data.cpp", cpp.data(), cpp.size())) {
+  if (!vornelle::tools::WriteFile(root + "/src/qt/panel_header_data.cpp", cpp.data(), cpp.size())) {
     std::fprintf(stderr, "cannot write src/qt/panel_header_data.cpp\n");
     return 1;
   }

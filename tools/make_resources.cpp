@@ -10,8 +10,6 @@
 // [SECTION] Button pictures
 // [SECTION] Icon and cursors
 // [SECTION] Output
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +19,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "png_file.h"
 
 namespace {
 
@@ -763,45 +763,11 @@ Canvas Cursor(int id) {
 // [SECTION] Output ---------------------------------------------------------------------------
 
 std::vector<std::uint8_t> EncodePng(const Canvas& c, bool alpha) {
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* o = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
-        o->insert(o->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, c.w, c.h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<std::uint8_t> row(c.w * 4);
-  for (int y = 0; y < c.h; ++y) {
-    std::size_t k = 0;
-    for (int x = 0; x < c.w; ++x) {
-      const Color p = c.Get(x, y);
-      row[k++] = (p >> 16) & 0xFF;
-      row[k++] = (p >> 8) & 0xFF;
-      row[k++] = p & 0xFF;
-      if (alpha) row[k++] = (p >> 24) & 0xFF;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return vornelle::tools::EncodePng(c.w, c.h, c.px, alpha);
 }
 
 bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return vornelle::tools::WriteFile(path, bytes.data(), bytes.size());
 }
 
 }  // namespace
