@@ -16,6 +16,7 @@
 #include <QTest>
 #include <memory>
 
+#include "panel_fixture.h"
 #include "platform/headless.h"
 #include "qt/editor_app.h"
 #include "ui/main_window.h"
@@ -25,13 +26,7 @@
 namespace vornelle {
 namespace {
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_gui";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using paneltest::EnsureApplication;
 
 class MainWindowGui : public ::testing::Test {
  protected:

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "model/fce_io.h"
+#include "panel_fixture.h"
 #include "platform/headless.h"
 #include "recording_window_host.h"
 #include "ui/editor.h"
@@ -20,10 +19,7 @@
 namespace vornelle {
 namespace {
 
-std::vector<std::uint8_t> SampleBytes(const char* name) {
-  std::ifstream in(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using paneltest::SampleFile;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -32,8 +28,8 @@ class WindowTest : public ::testing::Test {
     hp.files.current_directory = "/prog";
     hp.files.directories.insert("/prog");
     hp.files.directories.insert("/cars");
-    hp.files.files["/cars/demo.fce"] = SampleBytes("demo.fce");
-    hp.files.files["/cars/demo00.tga"] = SampleBytes("demo00.tga");
+    hp.files.files["/cars/demo.fce"] = SampleFile("demo.fce");
+    hp.files.files["/cars/demo00.tga"] = SampleFile("demo00.tga");
     ASSERT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
     editor = std::make_unique<Editor>(hp.platform);
     ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
@@ -187,10 +183,10 @@ TEST_F(WindowTest, OpeningReportsMissingSmoothingDataOnlyForAZeroMarker) {
     bool message;
   } cases[] = {{{0, 0, 0, 0}, true}, {{1, 0, 0, 0}, false}, {{'V', 'R', 'N', 'L'}, false}};
   for (const Case& c : cases) {
-    std::vector<std::uint8_t> bytes = SampleBytes("demo.fce");
+    std::vector<std::uint8_t> bytes = SampleFile("demo.fce");
     std::copy(c.marker.begin(), c.marker.end(), bytes.begin() + 4);
     hp.files.files["/cars/mark.fce"] = bytes;
-    hp.files.files["/cars/mark00.tga"] = SampleBytes("demo00.tga");
+    hp.files.files["/cars/mark00.tga"] = SampleFile("demo00.tga");
     hp.messages.shown.clear();
     Open("/cars/mark.fce");
     EXPECT_TRUE(editor->model.ModelLoaded);
@@ -201,13 +197,13 @@ TEST_F(WindowTest, OpeningReportsMissingSmoothingDataOnlyForAZeroMarker) {
 // The display colours: hue scaled to 0..179, saturation and brightness halved, transparency
 // kept, for each preset of the four tables.
 TEST_F(WindowTest, OpeningBuildsTheDisplayColoursFromTheHeader) {
-  std::vector<std::uint8_t> bytes = SampleBytes("demo.fce");
+  std::vector<std::uint8_t> bytes = SampleFile("demo.fce");
   bytes[0x820] = 2;  // two presets
   const std::uint8_t primary0[] = {255, 255, 254, 77}, driver1[] = {128, 3, 1, 200};
   std::copy(std::begin(primary0), std::end(primary0), bytes.begin() + 0x824);
   std::copy(std::begin(driver1), std::end(driver1), bytes.begin() + 0x8E4 + 4);
   hp.files.files["/cars/paint.fce"] = bytes;
-  hp.files.files["/cars/paint00.tga"] = SampleBytes("demo00.tga");
+  hp.files.files["/cars/paint00.tga"] = SampleFile("demo00.tga");
   Open("/cars/paint.fce");
   ASSERT_TRUE(editor->model.ModelLoaded);
   using C = std::array<std::uint8_t, 4>;
