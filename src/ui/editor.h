@@ -158,4 +158,18 @@ struct Editor {
   FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
 };
 
+// Whether CurrentPart, CurrentDummy and CurrentColor name a part, dummy or colour preset the
+// model's header counts.
+inline bool HasPart(const Editor& e) {
+  return e.model.CurrentPart >= 0 && e.model.CurrentPart < e.model.PartCount();
+}
+inline bool HasDummy(const Editor& e) {
+  return e.model.CurrentDummy >= 0 &&
+         e.model.CurrentDummy < static_cast<int>(e.model.Header.DummyCount);
+}
+inline bool HasPreset(const Editor& e) {
+  return e.model.CurrentColor >= 0 &&
+         e.model.CurrentColor < static_cast<int>(e.model.Header.ColorCount);
+}
+
 }  // namespace vornelle

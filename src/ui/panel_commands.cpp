@@ -39,18 +39,6 @@ namespace {
 
 Controls& Ui(Editor& editor) { return *editor.platform.controls; }
 
-bool HasPart(const Editor& e) {
-  return e.model.CurrentPart >= 0 && e.model.CurrentPart < e.model.PartCount();
-}
-bool HasDummy(const Editor& e) {
-  return e.model.CurrentDummy >= 0 &&
-         e.model.CurrentDummy < static_cast<int>(e.model.Header.DummyCount);
-}
-bool HasPreset(const Editor& e) {
-  return e.model.CurrentColor >= 0 &&
-         e.model.CurrentColor < static_cast<int>(e.model.Header.ColorCount);
-}
-
 // The current part's triangles as [first, first + count), empty when the part's numbers do
 // not fit the triangle array.
 struct TriangleRange {

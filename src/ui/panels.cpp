@@ -43,18 +43,6 @@ void ShowRange(Controls& c, int first, int last, bool show) {
   for (int id = first; id <= last; ++id) c.Show(id, show);
 }
 
-bool HasPart(const Editor& e) {
-  return e.model.CurrentPart >= 0 && e.model.CurrentPart < e.model.PartCount();
-}
-bool HasDummy(const Editor& e) {
-  return e.model.CurrentDummy >= 0 &&
-         e.model.CurrentDummy < static_cast<int>(e.model.Header.DummyCount);
-}
-bool HasPreset(const Editor& e) {
-  return e.model.CurrentColor >= 0 &&
-         e.model.CurrentColor < static_cast<int>(e.model.Header.ColorCount);
-}
-
 int CurrentGroupIndex(const Editor& e) {
   const int g = e.model.CurrentGroup[e.model.CurrentPart];
   return g < kMaxSmoothingGroups ? g : kMaxSmoothingGroups - 1;
