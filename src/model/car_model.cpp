@@ -1,6 +1,5 @@
 // Storage, orientation, normals and byte conversion of the car model.
 //
-// [SECTION] Byte helpers
 // [SECTION] FCE header
 // [SECTION] Triangle
 // [SECTION] Storage operations
@@ -14,44 +13,11 @@
 #include <new>
 #include <utility>
 
+#include "model/bytes.h"
+
 namespace vornelle {
 
-// [SECTION] Byte helpers ---------------------------------------------------------------------
-
 namespace {
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-float GetF32(const std::uint8_t* p) {
-  std::uint32_t bits = GetU32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-void PutF32(std::uint8_t* p, float f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  PutU32(p, bits);
-}
-
-Vector3 GetVector(const std::uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
-
-void PutVector(std::uint8_t* p, const Vector3& v) {
-  PutF32(p, v.x);
-  PutF32(p + 4, v.y);
-  PutF32(p + 8, v.z);
-}
 
 template <typename T>
 void Release(std::vector<T>& v) {

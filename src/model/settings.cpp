@@ -5,45 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/bytes.h"
+
 namespace vornelle {
 
 namespace {
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void PutF32(std::uint8_t* p, float f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  PutU32(p, bits);
-}
-
-float GetF32(const std::uint8_t* p) {
-  const std::uint32_t bits = GetU32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-void PutF64(std::uint8_t* p, double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, 8);
-  PutU32(p, static_cast<std::uint32_t>(bits));
-  PutU32(p + 4, static_cast<std::uint32_t>(bits >> 32));
-}
-
-double GetF64(const std::uint8_t* p) {
-  const std::uint64_t bits = GetU32(p) | static_cast<std::uint64_t>(GetU32(p + 4)) << 32;
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
 
 int WrapAngle(std::int32_t a) {
   const int r = static_cast<int>(a % 1440);

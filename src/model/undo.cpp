@@ -1,6 +1,5 @@
 // The undo store: record areas, temporary files and the ring of 64 slots.
 //
-// [SECTION] Byte helpers
 // [SECTION] Folder and files
 // [SECTION] Record areas
 // [SECTION] Parts mode
@@ -17,6 +16,7 @@
 #include <new>
 #include <utility>
 
+#include "model/bytes.h"
 #include "model/fce_io.h"
 
 namespace vornelle {
@@ -26,51 +26,6 @@ namespace {
 constexpr const char* kSnapshotFailed = "Not enough memory or disk space for Undo storage!";
 constexpr const char* kRestoreFailed = "Data couldn't be restored!";
 constexpr const char* kAreaFailed = "Not enough memory for Undo storage!";
-
-// [SECTION] Byte helpers ---------------------------------------------------------------------
-
-void PutU16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void PutI32(std::uint8_t* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
-std::int32_t GetI32(const std::uint8_t* p) { return static_cast<std::int32_t>(GetU32(p)); }
-
-void PutF32(std::uint8_t* p, float f) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  PutU32(p, bits);
-}
-
-float GetF32(const std::uint8_t* p) {
-  std::uint32_t bits = GetU32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-void PutVector(std::uint8_t* p, const Vector3& v) {
-  PutF32(p, v.x);
-  PutF32(p + 4, v.y);
-  PutF32(p + 8, v.z);
-}
-
-Vector3 GetVector(const std::uint8_t* p) { return {GetF32(p), GetF32(p + 4), GetF32(p + 8)}; }
 
 template <typename T>
 void Release(std::vector<T>& v) {
