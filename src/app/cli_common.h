@@ -18,6 +18,7 @@ struct CliCommand {
   int (*run)(int argc, char** argv);
 };
 
+// The commands, each in its own cli_<name>.cpp, called as CliCommand::run says.
 int RunInfo(int argc, char** argv);
 int RunResave(int argc, char** argv);
 int RunRender(int argc, char** argv);

@@ -9,6 +9,7 @@
 
 namespace vornelle::text_scan {
 
+// Space or tab; '0'..'9' (never the locale's idea of either).
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -133,7 +133,7 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual bool OpenFile(FileDialogRequest& request) = 0;  // false when cancelled
-  virtual bool SaveFile(FileDialogRequest& request) = 0;
+  virtual bool SaveFile(FileDialogRequest& request) = 0;  // the same for a file to write
   // A modal one-line entry box (dialog 3000 for numbers, 3001 for names) laid over `over`
   // (client coordinates). Enter or closing takes the text; Escape keeps it unchanged.
   virtual std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) = 0;
@@ -152,10 +152,10 @@ class Pointer {
   virtual ~Pointer() = default;
   virtual Point Position() = 0;             // client coordinates of the main window
   virtual void MoveTo(Point client) = 0;    // parks the pointer
-  virtual void Confine(const Rect& client) = 0;
+  virtual void Confine(const Rect& client) = 0;  // keeps the pointer inside, until Release
   virtual void Release() = 0;               // ends the confinement
-  virtual void Show(bool shown) = 0;
-  virtual void SetShape(CursorShape shape) = 0;
+  virtual void Show(bool shown) = 0;        // hides or shows the pointer over the window
+  virtual void SetShape(CursorShape shape) = 0;  // the shape over the client area
 };
 
 // [SECTION] Shell ----------------------------------------------------------------------------

@@ -74,8 +74,11 @@ void StopAnimation(Editor& editor);
 
 // [SECTION] Menu and toolbar state -----------------------------------------------------------
 
+// A menu item's state as the window keeps it; false for an id outside 1000..1023.
 bool MenuGrayed(const Editor& editor, int id);
 bool MenuChecked(const Editor& editor, int id);
+// Change one item's state and tell the host when it changed; ids outside 1000..1023 are
+// ignored.
 void EnableMenuItem(Editor& editor, int id, bool enabled);
 void CheckMenuItem(Editor& editor, int id, bool checked);
 
