@@ -554,8 +554,6 @@ void QtPanelControls::CreateControls() {
   for (int id : {kGroupFrame1, kGroupFrame2, kGroupFrame3}) widgets_[id]->lower();
 }
 
-void QtPanelControls::AddExternal(int id, QWidget* widget) { widgets_[id] = widget; }
-
 QWidget* QtPanelControls::Widget(int id) const {
   const auto it = widgets_.find(id);
   return it == widgets_.end() ? nullptr : it->second;

@@ -61,8 +61,6 @@ class QtPanelControls final : public Controls {
   // and the panel list boxes. Call once.
   void CreateControls();
 
-  // A widget made elsewhere (the 32 x 32 buttons) that the panels place, show and enable.
-  void AddExternal(int id, QWidget* widget);
   QWidget* Widget(int id) const;  // nullptr for an unknown id
 
   // Every notification of a panel control: id, code, position (the thumb for 2007).
