@@ -14,16 +14,24 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-}  // namespace
-
-std::int64_t ParseInteger(std::string_view text) {
+// Where a number's digits begin in `text`: past leading white space and one sign, which
+// sets `negative` when it is '-'.
+std::size_t SkipSpaceAndSign(std::string_view text, bool& negative) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
+  negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
   }
+  return i;
+}
+
+}  // namespace
+
+std::int64_t ParseInteger(std::string_view text) {
+  bool negative;
+  std::size_t i = SkipSpaceAndSign(text, negative);
   // Accumulate as a negative number so the most negative value fits.
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   std::int64_t value = 0;
@@ -40,13 +48,8 @@ std::int64_t ParseInteger(std::string_view text) {
 }
 
 float ParseFloat(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  bool negative;
+  std::size_t i = SkipSpaceAndSign(text, negative);
   // Only a digit or a point may follow (no second sign, no "inf" or "nan").
   if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0f;
   double value = 0.0;
@@ -62,9 +65,8 @@ float ParseFloat(std::string_view text) {
 
 std::int64_t ParseSecondInteger(std::string_view text, std::int64_t fallback) {
   // Past the first integer: blanks, a sign and digits as ParseInteger reads them.
-  std::size_t i = 0;
-  while (i < text.size() && IsSpace(text[i])) ++i;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool negative;
+  std::size_t i = SkipSpaceAndSign(text, negative);
   while (i < text.size() && IsDigit(text[i])) ++i;
   const std::size_t space = text.find(' ', i);
   if (space == std::string_view::npos) return fallback;
