@@ -46,6 +46,14 @@ QString FilterText(const std::vector<FileFilter>& filters) {
   return parts.join(";;");
 }
 
+// "obj" for the pattern "*.obj"; empty for patterns such as "*" or "*.*".
+QString PatternSuffix(const std::string& pattern) {
+  const QString first = QString::fromStdString(pattern).section(';', 0, 0).trimmed();
+  if (!first.startsWith("*.")) return QString();
+  const QString suffix = first.mid(2);
+  return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
+}
+
 }  // namespace
 
 // [SECTION] Message boxes --------------------------------------------------------------------
@@ -89,8 +97,18 @@ bool FileDialog(QWidget* owner, FileDialogRequest& request, bool save) {
   const QStringList names = filters.split(";;");
   const int index = std::clamp(request.filter_index, 1, std::max<int>(1, names.size()));
   if (!names.isEmpty()) dialog.selectNameFilter(names[index - 1]);
-  if (!request.default_extension.empty())
-    dialog.setDefaultSuffix(QString::fromStdString(request.default_extension));
+  // A name typed without an extension gets the one of the chosen filter, so that it names a
+  // file the dialog lists (and the overwrite question asks about the file that is written).
+  const auto suffixFor = [&request](qsizetype filter) {
+    QString suffix;
+    if (filter >= 0 && static_cast<std::size_t>(filter) < request.filters.size())
+      suffix = PatternSuffix(request.filters[filter].pattern);
+    return suffix.isEmpty() ? QString::fromStdString(request.default_extension) : suffix;
+  };
+  dialog.setDefaultSuffix(suffixFor(index - 1));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    dialog.setDefaultSuffix(suffixFor(names.indexOf(filter)));
+  });
   if (!request.path.empty()) dialog.selectFile(QString::fromStdString(request.path));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   request.path = dialog.selectedFiles().first().toStdString();
