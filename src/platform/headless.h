@@ -76,8 +76,14 @@ class ScriptedDialogs final : public Dialogs {
 class HeadlessPointer final : public Pointer {
  public:
   Point Position() override { return position; }
-  void MoveTo(Point client) override { position = client; moves.push_back(client); }
-  void Confine(const Rect& client) override { confined = true; confinement = client; }
+  void MoveTo(Point client) override {
+    position = client;
+    moves.push_back(client);
+  }
+  void Confine(const Rect& client) override {
+    confined = true;
+    confinement = client;
+  }
   void Release() override { confined = false; }
   void Show(bool shown) override { visible = shown; }
   void SetShape(CursorShape shape) override { this->shape = shape; }
@@ -94,9 +100,10 @@ class RecordingShell final : public Shell {
  public:
   bool Open(const std::string& target) override {
     opened.push_back(target);
-    return true;
+    return opens;
   }
   std::vector<std::string> opened;
+  bool opens = true;  // false: the system has no program for the target
 };
 
 // Keeps every control's state in memory.

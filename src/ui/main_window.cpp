@@ -597,6 +597,13 @@ void AfterViewFlags(Editor& e, bool transform) {
   RedrawView(e);
 }
 
+// A page the system has no program for would otherwise leave the command without any answer.
+void OpenThroughShell(Editor& e, const std::string& target) {
+  if (!e.platform.shell->Open(target))
+    e.platform.messages->Error("The page '" + target +
+                               "' could not be opened: no program for it was found.");
+}
+
 void MenuCommand(Editor& e, int id) {
   std::uint32_t& flags = e.view.ViewFlags;
   switch (id) {
@@ -677,10 +684,10 @@ void MenuCommand(Editor& e, int id) {
       RedrawView(e);
       break;
     case kCmdHelp:
-      e.platform.shell->Open(HelpPagePath(e));
+      OpenThroughShell(e, HelpPagePath(e));
       break;
     case kCmdMakerPage:
-      e.platform.shell->Open(VORNELLE_MAKER_PAGE);
+      OpenThroughShell(e, VORNELLE_MAKER_PAGE);
       break;
     default:
       break;

@@ -429,6 +429,23 @@ TEST_F(WindowTest, HelpOpensThePageOfTheMode) {
   EXPECT_EQ(HelpPagePath(*editor), "/prog/help/surfaces.html");
 }
 
+TEST_F(WindowTest, HelpWithoutAProgramForThePageSaysSo) {
+  hp.shell.opens = false;
+  OnCommand(*editor, kCmdHelp, 0, false);
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0],
+            "Error: The page '/prog/help/index.html' could not be opened: no program for it "
+            "was found.");
+  OnCommand(*editor, kCmdMakerPage, 0, false);
+  ASSERT_EQ(hp.messages.shown.size(), 2u);
+  EXPECT_NE(hp.messages.shown[1].find(VORNELLE_MAKER_PAGE), std::string::npos);
+  // A page that opens says nothing.
+  hp.shell.opens = true;
+  OnCommand(*editor, 1225, 0, true);
+  EXPECT_EQ(hp.messages.shown.size(), 2u);
+  EXPECT_EQ(hp.shell.opened.size(), 3u);
+}
+
 TEST_F(WindowTest, AnyCommandClearsTheAboutImageFlag) {
   ASSERT_TRUE(editor->AboutShown);
   OnCommand(*editor, 1199, 0, false);  // no such command
