@@ -106,6 +106,25 @@ Car& SharedCar(const std::string& which) {
   return *cars.back().second;
 }
 
+// A view of width x height pixels beside the panel and below the toolbar, camera and light
+// reset for the car; nullptr, with the benchmark skipped, when its buffers cannot be made.
+std::unique_ptr<View3D> MakeView(benchmark::State& state, Car& car, int width, int height,
+                                 bool sprites) {
+  RecordingMessages messages;
+  auto view = std::make_unique<View3D>();
+  InitView3D(*view, width + kViewLeft, height + kViewTop);
+  if (!CreateView3DBuffers(*view, messages)) {
+    state.SkipWithError("no buffers");
+    return nullptr;
+  }
+  SetViewSize(view->Buffers, width + kViewLeft, height + kViewTop);
+  if (sprites) PrepareSprites(view->Buffers);
+  view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
+  ResetView(*view, car.model);
+  ResetLight(*view, car.light);
+  return view;
+}
+
 void BM_Frame(benchmark::State& state, std::string which, int width, int height,
               std::uint32_t flags) {
   Car& car = SharedCar(which);
@@ -114,18 +133,8 @@ void BM_Frame(benchmark::State& state, std::string which, int width, int height,
                                        : "car could not be made");
     return;
   }
-  RecordingMessages messages;
-  auto view = std::make_unique<View3D>();
-  InitView3D(*view, width + kViewLeft, height + kViewTop);
-  if (!CreateView3DBuffers(*view, messages)) {
-    state.SkipWithError("no buffers");
-    return;
-  }
-  SetViewSize(view->Buffers, width + kViewLeft, height + kViewTop);
-  PrepareSprites(view->Buffers);
-  view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
-  ResetView(*view, car.model);
-  ResetLight(*view, car.light);
+  std::unique_ptr<View3D> view = MakeView(state, car, width, height, true);
+  if (!view) return;
   view->ViewFlags = flags;
   TransformScene(*view, car.model, car.light);  // intensities and sort scratch once
   RenderFrame(*view, car.model);
@@ -149,17 +158,8 @@ void BM_Part(benchmark::State& state, std::string which, int width, int height, 
     state.SkipWithError("car could not be made");
     return;
   }
-  RecordingMessages messages;
-  auto view = std::make_unique<View3D>();
-  InitView3D(*view, width + kViewLeft, height + kViewTop);
-  if (!CreateView3DBuffers(*view, messages)) {
-    state.SkipWithError("no buffers");
-    return;
-  }
-  SetViewSize(view->Buffers, width + kViewLeft, height + kViewTop);
-  view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
-  ResetView(*view, car.model);
-  ResetLight(*view, car.light);
+  std::unique_ptr<View3D> view = MakeView(state, car, width, height, false);
+  if (!view) return;
   view->ViewFlags = 0x05;
   TransformScene(*view, car.model, car.light);
   for (auto _ : state) {
