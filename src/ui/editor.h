@@ -13,6 +13,7 @@
 #include <string>
 
 #include "editing/editing_state.h"
+#include "editing/view_control.h"
 #include "model/car_model.h"
 #include "model/light.h"
 #include "model/settings.h"
@@ -45,10 +46,9 @@ constexpr int kCmdHideWindows = 1020;
 constexpr int kCmdAbout = 1021;
 constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
-// Accelerator-only commands; they always arrive, whatever the menu shows.
-constexpr int kCmdNextViewSlot = 1100;  // Tab
-constexpr int kCmdViewKeyFirst = 1110;  // Right, Left, Down, Up, Page Up, Page Down, End
-constexpr int kCmdViewKeyLast = 1116;
+// The accelerator-only commands (Tab 1100, the view keys 1110..1116) are kCommandNextView and
+// kCommandRight .. kCommandEnd of editing/view_control.h; they always arrive, whatever the
+// menu shows.
 
 // Buttons: 1200..1225 and 1230..1266 (1226..1229 do not exist).
 constexpr int kButtonFirst = 1200;
@@ -57,7 +57,6 @@ constexpr int kButtonCount = kButtonLast - kButtonFirst + 1;  // state bytes, ga
 constexpr int kButtonHelp = 1225;
 constexpr int kButtonModeFirst = 1230;
 constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 0x08
-constexpr int kButtonViewSlotFirst = 1239;  // 1239..1245 for view slots 0..6
 inline bool IsButtonId(int id) { return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266); }
 
 // Button state bytes: bit 0 pushed, bit 1 disabled.

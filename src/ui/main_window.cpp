@@ -735,7 +735,7 @@ void OnCommand(Editor& editor, int id, int code, bool fromControl) {
   }
   if (IsMenuId(id) && MenuGrayed(editor, id)) return;
 
-  if (id >= kCmdViewKeyFirst && id <= kCmdViewKeyLast) {
+  if (id >= kCommandRight && id <= kCommandEnd) {
     // Without a model there is nothing to turn, and a spin would only repaint grey.
     if (!editor.model.ModelLoaded) return;
     if (ViewKeyCommand(editor.view, editor.model, id, [&editor] { StopAnimation(editor); })) {
@@ -744,9 +744,9 @@ void OnCommand(Editor& editor, int id, int code, bool fromControl) {
     }
     return;
   }
-  if (id == kCmdNextViewSlot) {
+  if (id == kCommandNextView) {
     const int next = editor.view.ViewSlot >= 6 ? 0 : editor.view.ViewSlot + 1;
-    if (editor.model.ModelLoaded && PanelCommand(editor, kButtonViewSlotFirst + next, 0, 0)) {
+    if (editor.model.ModelLoaded && PanelCommand(editor, kButtonViewSlot0 + next, 0, 0)) {
       StopAnimation(editor);
       TransformAndRender(editor);
       RedrawView(editor);

@@ -302,7 +302,7 @@ TEST_F(WindowTest, GrayedItemsIgnoreTheirButtonsButViewKeysAlwaysArrive) {
   EXPECT_TRUE(hp.messages.shown.empty());
   Open("/cars/demo.fce");
   const int slot = editor->view.ViewSlot;
-  OnCommand(*editor, kCmdNextViewSlot, 0, false);
+  OnCommand(*editor, kCommandNextView, 0, false);
   EXPECT_EQ(editor->view.ViewSlot, slot + 1);
 }
 
@@ -310,7 +310,7 @@ TEST_F(WindowTest, TabCyclesTheSevenViewSlots) {
   Open("/cars/demo.fce");
   std::vector<int> seen;
   for (int i = 0; i < 8; ++i) {
-    OnCommand(*editor, kCmdNextViewSlot, 0, false);
+    OnCommand(*editor, kCommandNextView, 0, false);
     seen.push_back(editor->view.ViewSlot);
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
