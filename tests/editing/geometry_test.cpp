@@ -313,12 +313,6 @@ TEST(InitializeNormals, MergesWithinTheToleranceOnEveryAxis) {
   }
 }
 
-}  // namespace
-}  // namespace vornelle
-
-namespace vornelle {
-namespace {
-
 // Four triangles in a row, two selected.
 struct GroupFixture {
   CarModel model;

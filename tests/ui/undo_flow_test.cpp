@@ -234,12 +234,6 @@ TEST_F(UndoFlow, TheDriverTestNeverReachesTheRecordedStates) {
   EXPECT_TRUE(atRest());
 }
 
-}  // namespace
-}  // namespace vornelle
-
-namespace vornelle {
-namespace {
-
 TEST_F(UndoFlow, AnUndoDuringTheDriverTestRestoresTheRecordedShape) {
   EnterMode(kModeSurfaces);
   const int p = model().CurrentPart;
@@ -261,12 +255,6 @@ TEST_F(UndoFlow, AnUndoDuringTheDriverTestRestoresTheRecordedShape) {
     EXPECT_TRUE(v.x == entry[i].x && v.y == entry[i].y && v.z == entry[i].z) << i;
   }
 }
-
-}  // namespace
-}  // namespace vornelle
-
-namespace vornelle {
-namespace {
 
 TEST_F(UndoFlow, SavingDuringTheDriverTestWritesAndRecordsThePartAtRest) {
   EnterMode(kModeSurfaces);
@@ -296,12 +284,6 @@ TEST_F(UndoFlow, SavingDuringTheDriverTestWritesAndRecordsThePartAtRest) {
   OnCommand(*editor, kCmdUndo, 0, false);
   EXPECT_TRUE(atRest());
 }
-
-}  // namespace
-}  // namespace vornelle
-
-namespace vornelle {
-namespace {
 
 // A press and release on one spot moves nothing, so it records nothing.
 TEST_F(UndoFlow, AClickWithoutAMoveTakesNoState) {
