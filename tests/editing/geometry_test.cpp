@@ -1,4 +1,9 @@
 // Welding and smoothing groups.
+//
+// [SECTION] The plain weld and random parts
+// [SECTION] Welding
+// [SECTION] Smoothing groups
+// [SECTION] Welding: corners, saving and loading
 #include "editing/geometry.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +24,8 @@ namespace {
 using test::BuildModel;
 using test::PartSpec;
 using test::Soup;
+
+// [SECTION] The plain weld and random parts --------------------------------------------------
 
 // The weld as a plain scan over every earlier new vertex: the behaviour the hashed weld
 // must reproduce vertex for vertex.
@@ -110,6 +117,8 @@ void SetRandomGroups(CarModel& model, int part, std::mt19937& rng) {
     model.SmoothingGroups[part][g] = {static_cast<std::uint16_t>(g * 8),
                                       static_cast<std::uint16_t>(angle(rng))};
 }
+
+// [SECTION] Welding --------------------------------------------------------------------------
 
 TEST(InitializeNormals, MatchesThePlainScanOnRandomParts) {
   std::mt19937 rng(12345);
@@ -313,6 +322,8 @@ TEST(InitializeNormals, MergesWithinTheToleranceOnEveryAxis) {
   }
 }
 
+// [SECTION] Smoothing groups -----------------------------------------------------------------
+
 // Four triangles in a row, two selected.
 struct GroupFixture {
   CarModel model;
@@ -493,6 +504,8 @@ TEST(SmoothingGroups, BordersAndLookups) {
   EXPECT_EQ(GroupIndexOfId(f.model, 0, 24), 0);
   EXPECT_EQ(FreeGroupId(f.model, 0), 16);  // 8 and 24 are taken
 }
+
+// [SECTION] Welding: corners, saving and loading ---------------------------------------------
 
 TEST(InitializeNormals, ThirdCornerNeverJoinsItsOwnTriangle) {
   // Triangle 1 is degenerate: corners 0 and 2 lie on the same point as triangle 0's corner 0.

@@ -1,4 +1,11 @@
 // Draw list, frame sequences and markers.
+//
+// [SECTION] The front scene
+// [SECTION] Frames and the draw list
+// [SECTION] The Surfaces mode
+// [SECTION] Solid, textures and windows
+// [SECTION] Markers and the rubber band
+// [SECTION] Every display mode
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -9,6 +16,8 @@
 
 namespace vornelle::testing {
 namespace {
+
+// [SECTION] The front scene ------------------------------------------------------------------
 
 // A 200 x 100 view; one model unit is 10 pixels; the centre is (100, 50).
 struct FrontScene {
@@ -39,6 +48,8 @@ std::uint32_t WithBadge(const View3D& view, int x, int y, std::uint32_t fill) {
                                  (x - (b.Rect.Width - kBadgeWidth))];
   return fill;
 }
+
+// [SECTION] Frames and the draw list ---------------------------------------------------------
 
 TEST(FrameTest, SquareFacingTheCameraGivesTheExpectedPicture) {
   PartSpec part;
@@ -146,6 +157,8 @@ TEST(DrawListTest, LargeListIsSortedLikeAComparisonSort) {
   }
 }
 
+// [SECTION] The Surfaces mode ----------------------------------------------------------------
+
 // Four squares in a row: plain, in the current group, selected, selected and in the group.
 FrontScene SurfacesScene() {
   PartSpec part;
@@ -225,6 +238,8 @@ TEST(SurfacesFrameTest, TexturesWinOverSolidAndTheRectangleIsDrawn) {
   RenderFrame(*s.view, s.model);
   EXPECT_EQ(s.At(10, 70), 0u);
 }
+
+// [SECTION] Solid, textures and windows ------------------------------------------------------
 
 TEST(FrameTest, SolidBeatsTexturesOutsideTheSurfacesMode) {
   PartSpec part;
@@ -310,6 +325,8 @@ TEST(FrameTest, TwoSidedTriangleSeenFromBehindIsDrawn) {
   s.Draw();
   EXPECT_EQ(s.At(105, 43), 0xFFFFFFu);
 }
+
+// [SECTION] Markers and the rubber band ------------------------------------------------------
 
 TEST(FrameTest, DummiesModeIsDarkerAndShowsItsMarkers) {
   PartSpec part;
@@ -443,6 +460,8 @@ TEST(FrameTest, LightMarkerInCameraLightMode) {
   s.Draw();
   EXPECT_EQ(s.At(100, 40), 0u);
 }
+
+// [SECTION] Every display mode ---------------------------------------------------------------
 
 // Every mode and every combination of display flags on the sample car, from several
 // cameras, in a view smaller than the buffer: nothing outside the view changes.
