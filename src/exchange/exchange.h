@@ -37,12 +37,18 @@ namespace vornelle {
 constexpr std::size_t kPartFileLineLength = 255;      // longer lines are cut here (rest skipped)
 constexpr std::size_t kMaxPartFileSize = 256u << 20;  // bytes; larger files are refused
 constexpr int kMaxImportedTriangles = 1000000;        // faces of one imported part
+// "v" lines, and "vt" lines, of one OBJ file: no part holds more vertices than its corners.
+constexpr std::size_t kMaxImportedVertices = 3 * static_cast<std::size_t>(kMaxImportedTriangles);
 
 // Messages of the readers (shown in the error box; the model is left unchanged).
 inline constexpr const char* kPartFileTooLarge = "The part file is too large!";
 inline constexpr const char* kPartFileNoFaces = "The part file holds no faces!";
 inline constexpr const char* kPartFileTooManyFaces =
     "The part file holds more faces than a part can take!";
+inline constexpr const char* kPartFileTooManyVertices =
+    "The part file holds more vertices than a part can take!";
+inline constexpr const char* kPartFileBadNumber =
+    "The part file holds a number too large for a car!";
 
 // [SECTION] Line reader ----------------------------------------------------------------------
 
@@ -121,7 +127,9 @@ struct PartFileContent {
 // more "v" lines than the faces have corners (3 per face), only the vertices the faces use
 // are kept, renumbered in order of first use (the welding that follows rebuilds the vertex
 // list from the corners anyway). Result true, or false with `error` set when the file
-// cannot become a part (no faces, more than kMaxImportedTriangles). Never reads outside
+// cannot become a part (no faces, more than kMaxImportedTriangles, more than
+// kMaxImportedVertices "v" or "vt" lines, a coordinate, position or
+// texture coordinate above kLargestModelNumber in magnitude). Never reads outside
 // [bytes, bytes + size).
 bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& content,
                   std::string& error);

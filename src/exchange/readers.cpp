@@ -5,6 +5,7 @@
 // [SECTION] DXF
 // [SECTION] Insertion
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -59,6 +60,20 @@ bool Refuse(PartFileContent& content, std::string& error, const char* message) {
   ResetContent(content);
   error = message;
   return false;
+}
+
+// False when a number of the content is beyond what a model holds (the loader would refuse
+// the file it is saved into).
+bool NumbersInRange(const PartFileContent& content) {
+  auto fits = [](float f) { return std::fabs(f) <= kLargestModelNumber; };
+  auto fitsVector = [&](const Vector3& v) { return fits(v.x) && fits(v.y) && fits(v.z); };
+  if (!fitsVector(content.position)) return false;
+  for (const Vector3& v : content.vertices)
+    if (!fitsVector(v)) return false;
+  for (const Triangle& t : content.triangles)
+    for (int c = 0; c < 3; ++c)
+      if (!fits(t.U[c]) || !fits(t.V[c])) return false;
+  return true;
 }
 
 // [SECTION] OBJ ------------------------------------------------------------------------------
@@ -155,8 +170,12 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
           current.Flags = FlagWordOf(rest);
         }
       } else if (TakePrefix(line, "v ", rest)) {
+        if (content.vertices.size() >= kMaxImportedVertices)
+          return Refuse(content, error, kPartFileTooManyVertices);
         content.vertices.push_back(ParseThreeNumbers(rest));
       } else if (TakePrefix(line, "vt ", rest)) {
+        if (pairs.size() >= 2 * kMaxImportedVertices)
+          return Refuse(content, error, kPartFileTooManyVertices);
         float u, v;
         ParseTexturePair(rest, u, v);
         pairs.push_back(u);
@@ -172,6 +191,7 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
     }
     if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
     if (content.vertices.size() > 3 * content.triangles.size()) KeepUsedVertices(content);
+    if (!NumbersInRange(content)) return Refuse(content, error, kPartFileBadNumber);
   } catch (const std::bad_alloc&) {
     return Refuse(content, error, "Out of memory!");
   }
@@ -246,6 +266,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
       }
     }
     if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
+    if (!NumbersInRange(content)) return Refuse(content, error, kPartFileBadNumber);
   } catch (const std::bad_alloc&) {
     return Refuse(content, error, "Out of memory!");
   }

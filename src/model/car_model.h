@@ -36,6 +36,10 @@ constexpr int kTextureSize = 512;        // texels per row and rows of the in-me
 // Largest triangle total the storage is made for (about 1.2 GB of geometry and view arrays);
 // far above any car the game takes, and small enough that 3 x capacity fits an int32 index.
 constexpr std::uint32_t kMaxTriangleCapacity = 1u << 22;
+// Largest magnitude of a coordinate, position or texture coordinate a model holds. Numbers of
+// a car stay far below it; larger ones (and infinities, and not-a-number) could only overflow
+// the sums and projections made from them, so every reader refuses them.
+constexpr float kLargestModelNumber = 1.0e6f;
 
 struct Vector3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;

@@ -52,13 +52,13 @@ float GetF32(const std::uint8_t* p) {
   return f;
 }
 
-// Numbers of a car stay far below this; larger ones (and infinities, and not-a-number) could
-// only overflow the sums and projections made from them.
-constexpr float kLargestNumber = 1.0e6f;
+bool Sane(float f, float limit = kLargestModelNumber) {
+  return std::fabs(f) <= limit;  // false for not-a-number
+}
 
-bool Sane(float f) { return std::fabs(f) <= kLargestNumber; }  // false for not-a-number
-
-bool SaneVector(const Vector3& v) { return Sane(v.x) && Sane(v.y) && Sane(v.z); }
+bool SaneVector(const Vector3& v, float limit = kLargestModelNumber) {
+  return Sane(v.x, limit) && Sane(v.y, limit) && Sane(v.z, limit);
+}
 
 // Reads the file front to back, keeping its own position so that what is left can be
 // compared with what a table needs.
@@ -154,7 +154,8 @@ std::string CheckHeader(const FceHeader& h, std::int64_t fileSize) {
   if (fileSize >= 0 && static_cast<std::uint64_t>(fileSize) <
                            kFceHeaderSize + FceCoreTablesSize(h.VertexCount, h.TriangleCount))
     return Refusal("The file is shorter than\nits header says");
-  bool finite = SaneVector(h.HalfSize);
+  // Half the box of positions plus part coordinates, so up to twice their own limit.
+  bool finite = SaneVector(h.HalfSize, 2 * kLargestModelNumber);
   for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && SaneVector(h.PartPositions[p]);
   for (std::uint32_t d = 0; d < h.DummyCount; ++d)
     finite = finite && SaneVector(h.DummyPositions[d]);

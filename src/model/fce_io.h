@@ -24,7 +24,8 @@ std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangl
 // The old model is released first (the texture too unless keepTexture). A file that breaks
 // the format's conditions (counts, packed part ranges, vertex counts above three per triangle,
 // corner indices, tables shorter than the header claims, numbers that are not finite or above
-// 1e6 in magnitude in positions, normals and texture coordinates) is refused with
+// kLargestModelNumber in magnitude in positions, normals and texture coordinates, or above
+// twice that in the half size) is refused with
 // an error box naming the fault, before anything is allocated for it. Header counts that
 // disagree with the part table but stay within it give the "The file may be damaged!" boxes
 // and loading goes on. Smoothing data that fail their tests are replaced by the defaults and

@@ -455,6 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& f) { PutU32At(f, kTables + 12 * 3 + 4, 0x4B189680u); }},
         Hostile{"NotANumberInAPartPosition", "number\nin header",
                 [](auto& f) { PutU32At(f, 0x120 + 12, 0x7FC00001u); }},
+        // Half the car box may reach twice the largest coordinate, no further.
+        Hostile{"HalfSizeBeyondTwiceTheLargestNumber", "number\nin header",
+                [](auto& f) { PutU32At(f, 0x04C + 8, 0x4A895440u); }},
         Hostile{"ShorterThanTheHeader", "an FCE header", [](auto& f) { f.resize(100); }},
         Hostile{"EmptyFile", "an FCE header", [](auto& f) { f.clear(); }}),
     [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
