@@ -1,5 +1,6 @@
 // Shared body of the part file fuzz targets: the input is imported into a copy of a small
-// two-part model, and the packed layout every reader relies on is checked afterwards.
+// two-part model, and the packed layout every reader relies on is checked afterwards, and
+// that the result saves into a file the loader takes.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "exchange/exchange.h"
+#include "model/fce_io.h"
 #include "platform/headless.h"
 
 namespace vornelle::fuzz {
@@ -78,6 +80,13 @@ inline int ImportAndCheck(const std::uint8_t* data, std::size_t size, PartFormat
     first += h.PartTriangleCount[p];
   }
   Check(h.TriangleCount == static_cast<std::uint32_t>(first));
+  // What was imported saves into a file that loads again with the same parts.
+  MemoryFile saved(messages);
+  Check(SaveModel(model, light, saved));
+  MemoryFile reread(messages, saved.bytes());
+  CarModel again;
+  Check(LoadModel(again, light, messages, reread, false));
+  Check(again.PartCount() == 3 && again.Header.TriangleCount == h.TriangleCount);
   return 0;
 }
 
