@@ -738,7 +738,10 @@ void OnCommand(Editor& editor, int id, int code, bool fromControl) {
   if (id >= kCommandRight && id <= kCommandEnd) {
     // Without a model there is nothing to turn, and a spin would only repaint grey.
     if (!editor.model.ModelLoaded) return;
-    if (ViewKeyCommand(editor.view, editor.model, id, [&editor] { StopAnimation(editor); })) {
+    // End after the driver test puts the part back, which the last frame does not show yet.
+    const bool driverTest = (editor.view.AnimationFlags & kDriverMovement) != 0;
+    if (ViewKeyCommand(editor.view, editor.model, id, [&editor] { StopAnimation(editor); }) ||
+        (driverTest && !AnimationRunning(editor))) {
       TransformAndRender(editor);
       RedrawView(editor);
     }
@@ -772,7 +775,13 @@ void OnHorizontalScroll(Editor& editor, int code, int position) {
 
 void OnMouseDown(Editor& editor, int button, int keys, int x, int y) {
   if (!editor.model.ModelLoaded) return;
+  // A click that ends the driver test shows the part put back, and picks on it at rest.
+  const bool driverTest = (editor.view.AnimationFlags & kDriverMovement) != 0;
   StopAnimation(editor);
+  if (driverTest) {
+    TransformScene(editor.view, editor.model, editor.light);
+    PresentView(editor);
+  }
   if (editor.AboutShown) {
     editor.AboutShown = false;
     PresentView(editor);

@@ -279,6 +279,37 @@ TEST_F(Surfaces, TestTwiceRestoresTheDriverPartExactly) {
   }
 }
 
+// End and a click in the view stop the driver test: the part is put back and the picture
+// shows it at rest, not the last swung frame (a click that picks nothing draws nothing else).
+TEST_F(Surfaces, StoppingTheDriverTestShowsThePartAtRest) {
+  ChoosePart(5);
+  Mode(kModeSurfaces);
+  TransformAndRender(*editor);
+  const std::vector<std::uint32_t> atRest = editor->view.Buffers.Frame.Pixels;
+  const int base = model().Header.PartFirstVertex[5];
+  const int n = model().Header.PartVertexCount[5];
+  const std::vector<Vector3> before(model().Vertices.begin() + base,
+                                    model().Vertices.begin() + base + n);
+  for (const char* how : {"End", "click"}) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(Panel(kTestButton), 0);
+    for (int step = 0; step < 5; ++step) IdleStep(*editor);
+    ASSERT_NE(editor->view.DriverAngle, 0);
+    ASSERT_TRUE(editor->view.Buffers.Frame.Pixels != atRest);  // the swung frame is shown
+    if (std::string(how) == "End") {
+      OnCommand(*editor, kCommandEnd, 0, false);
+    } else {
+      // The pick tool in the view's top-left corner, far from the driver.
+      editor->view.SurfaceTool = kToolPick;
+      OnMouseDown(*editor, 1, 0, 192 + 2, 48 + 2);
+      OnMouseUp(*editor, 1, 0, 192 + 2, 48 + 2);
+    }
+    EXPECT_EQ(editor->view.AnimationFlags, 0u);
+    for (int v = 0; v < n; ++v) EXPECT_EQ(model().Vertices[base + v].x, before[v].x) << v;
+    EXPECT_TRUE(editor->view.Buffers.Frame.Pixels == atRest);
+  }
+}
+
 // The commands that weld the part again end a running driver test first: the swung pose
 // would be welded, and putting the resting copy back over vertices in their new order would
 // scramble the part. Welding never moves a triangle's corners.
