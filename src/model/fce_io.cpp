@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "model/bytes.h"
 #include "model/text.h"
 
 namespace vornelle {
@@ -37,20 +38,6 @@ std::string Refusal(const char* reason) {
 constexpr std::size_t kChunk = 1 << 16;  // bytes per read or write of a table
 
 // [SECTION] Reading helpers ------------------------------------------------------------------
-
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-float GetF32(const std::uint8_t* p) {
-  std::uint32_t bits = GetU32(p);
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
 
 bool Sane(float f, float limit = kLargestModelNumber) {
   return std::fabs(f) <= limit;  // false for not-a-number
@@ -370,16 +357,13 @@ class Sink {
     }
   }
   void U16(std::uint16_t v) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+    std::uint8_t b[2];
+    PutU16(b, v);
     Bytes(b, 2);
   }
   void U32(std::uint32_t v) {
     if (kChunk - used_ < 4) Flush();
-    std::uint8_t* b = buffer_.data() + used_;
-    b[0] = static_cast<std::uint8_t>(v);
-    b[1] = static_cast<std::uint8_t>(v >> 8);
-    b[2] = static_cast<std::uint8_t>(v >> 16);
-    b[3] = static_cast<std::uint8_t>(v >> 24);
+    PutU32(buffer_.data() + used_, v);
     used_ += 4;
     if (used_ == kChunk) Flush();
   }
