@@ -125,12 +125,6 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
   return true;
 }
 
-// The texture the editor looks for beside a model: the path with its last four characters
-// replaced by "00.tga" (a path of fewer than four characters is replaced whole).
-std::string TexturePathBeside(const std::string& model) {
-  return model.substr(0, model.size() >= 4 ? model.size() - 4 : 0) + "00.tga";
-}
-
 bool WritePng(const std::string& path, const ViewBuffers& b, Messages& messages) {
 #if VORNELLE_HAVE_PNG
   const int w = b.Rect.Width, h = b.Rect.Height;

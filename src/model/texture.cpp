@@ -113,4 +113,8 @@ bool ReadTexture(CarModel& model, Messages& messages, File& file) {
   return loaded;
 }
 
+std::string TexturePathBeside(const std::string& modelPath) {
+  return modelPath.substr(0, modelPath.size() >= 4 ? modelPath.size() - 4 : 0) + "00.tga";
+}
+
 }  // namespace vornelle

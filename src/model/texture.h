@@ -2,6 +2,8 @@
 // 512 x 512 display copy followed by an identical source copy (CarModel::TexturePixels).
 #pragma once
 
+#include <string>
+
 #include "model/car_model.h"
 #include "platform/platform.h"
 
@@ -18,5 +20,10 @@ constexpr std::uint8_t kTgaTopToBottom = 0x20;  // image descriptor: rows stored
 // turned upright and texels left to right) and TextureLoaded is true; on any failure the
 // texture is released and TextureLoaded is false. The model itself is not touched.
 bool ReadTexture(CarModel& model, Messages& messages, File& file);
+
+// The texture file that belongs beside a model file: the model's path with its last four
+// characters (the extension) replaced by "00.tga", so car.fce gives car00.tga; a path of
+// fewer than four characters is replaced whole.
+std::string TexturePathBeside(const std::string& modelPath);
 
 }  // namespace vornelle

@@ -322,9 +322,7 @@ int OpenModelFile(Editor& editor) {
   editor.FileTitle = FileTitleOf(editor.LoadedPath);
   SetTitle(editor, editor.FileTitle.empty() ? "Vornelle" : "Vornelle: " + editor.FileTitle);
 
-  // car.fce looks for car00.tga beside it.
-  const std::string& loaded = editor.LoadedPath;
-  std::string texturePath = loaded.substr(0, loaded.size() >= 4 ? loaded.size() - 4 : 0) + "00.tga";
+  const std::string texturePath = TexturePathBeside(editor.LoadedPath);
   editor.TextureDialog.path = texturePath;
   if (std::unique_ptr<File> texture = files.OpenForReading(texturePath)) {
     ReadTexture(model, messages, *texture);
