@@ -19,17 +19,13 @@
 namespace vornelle {
 namespace {
 
+using paneltest::PutSampleCar;
 using paneltest::SampleFile;
 
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hp.platform.screen = ScreenSize{1024, 768};
-    hp.files.current_directory = "/prog";
-    hp.files.directories.insert("/prog");
-    hp.files.directories.insert("/cars");
-    hp.files.files["/cars/demo.fce"] = SampleFile("demo.fce");
-    hp.files.files["/cars/demo00.tga"] = SampleFile("demo00.tga");
+    PutSampleCar(hp);
     ASSERT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
     editor = std::make_unique<Editor>(hp.platform);
     ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));

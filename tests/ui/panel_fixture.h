@@ -26,15 +26,21 @@ inline std::vector<std::uint8_t> SampleFile(const char* name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The platform the window tests start on: a 1024 x 768 screen, the program folder /prog as
+// the current directory, and the sample car with its texture in /cars.
+inline void PutSampleCar(HeadlessPlatform& hp) {
+  hp.platform.screen = ScreenSize{1024, 768};
+  hp.files.current_directory = "/prog";
+  hp.files.directories.insert("/prog");
+  hp.files.directories.insert("/cars");
+  hp.files.files["/cars/demo.fce"] = SampleFile("demo.fce");
+  hp.files.files["/cars/demo00.tga"] = SampleFile("demo00.tga");
+}
+
 class PanelLogic : public ::testing::Test {
  protected:
   void SetUp() override {
-    hp.platform.screen = ScreenSize{1024, 768};
-    hp.files.current_directory = "/prog";
-    hp.files.directories.insert("/prog");
-    hp.files.directories.insert("/cars");
-    hp.files.files["/cars/demo.fce"] = SampleFile("demo.fce");
-    hp.files.files["/cars/demo00.tga"] = SampleFile("demo00.tga");
+    PutSampleCar(hp);
     ASSERT_GT(hp.files.files["/cars/demo.fce"].size(), 8248u);
     editor = std::make_unique<Editor>(hp.platform);
     ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 600));
