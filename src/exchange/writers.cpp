@@ -72,6 +72,15 @@ int GroupRows(const CarModel& model, int part) {
   return count > kMaxSmoothingGroups ? kMaxSmoothingGroups : count;
 }
 
+// x, y and z with four decimals, a space between them.
+void AppendPoint(std::string& out, const Vector3& v) {
+  AppendFixed4(out, v.x);
+  out += ' ';
+  AppendFixed4(out, v.y);
+  out += ' ';
+  AppendFixed4(out, v.z);
+}
+
 // The comment lines both part formats begin with, each after `lead` (the format's comment
 // mark): the part's name, its position, the group count and one line per smoothing row.
 void AppendPartComments(std::string& out, const CarModel& model, int part, const std::string& name,
@@ -82,12 +91,7 @@ void AppendPartComments(std::string& out, const CarModel& model, int part, const
   out += "\r\n";
   out += lead;
   out += "Position = ";
-  const Vector3& position = model.Header.PartPositions[part];
-  AppendFixed4(out, position.x);
-  out += ' ';
-  AppendFixed4(out, position.y);
-  out += ' ';
-  AppendFixed4(out, position.z);
+  AppendPoint(out, model.Header.PartPositions[part]);
   out += "\r\n";
   out += lead;
   out += "Groups = ";
@@ -147,13 +151,8 @@ int WriteObjPart(File& file, const CarModel& model, int part, const std::string&
   out += "\r\n";
 
   for (int i = 0; i < n; ++i) {
-    const Vector3& v = model.Vertices[a + i];
     out += "v ";
-    AppendFixed4(out, v.x);
-    out += ' ';
-    AppendFixed4(out, v.y);
-    out += ' ';
-    AppendFixed4(out, v.z);
+    AppendPoint(out, model.Vertices[a + i]);
     out += "\r\n";
     if (!sink.Flush(false)) return sink.Finish();
   }
