@@ -106,7 +106,7 @@ struct FceHeader {
   std::array<std::array<char, kNameLength>, kMaxParts> PartNames{};     // 0xE28
   std::array<std::uint8_t, 528> Unused1E28{};                           // 0x1E28
 
-  bool HasVrnlMarker() const { return Marker == kVrnlMarker; }
+  bool HasVrnlMarker() const { return Marker == kVrnlMarker; }  // smoothing data follow
   // Colour table t (0 primary, 1 interior, 2 secondary, 3 driver).
   std::array<HsbtColor, kMaxColors>& ColorTable(int t);
   const std::array<HsbtColor, kMaxColors>& ColorTable(int t) const;
@@ -196,6 +196,7 @@ struct CarModel {
   std::vector<std::uint32_t> TexturePixels;  // 2 x 512 x 512 texels when TextureLoaded
   bool TextureLoaded = false;
 
+  // The header's part count, and the first vertex slot of `part` (which must be below it).
   int PartCount() const { return static_cast<int>(Header.PartCount); }
   int FirstSlot(int part) const { return Header.PartFirstVertex[part]; }
 };
@@ -242,6 +243,7 @@ void ToPartCoordinates(CarModel& model, int part);
 
 // [SECTION] Array utilities ------------------------------------------------------------------
 
+// Copies n vectors or words; the two ranges may overlap; n <= 0 copies nothing.
 void CopyVectors(const Vector3* source, Vector3* destination, int n);
 void CopyWords(const std::uint32_t* source, std::uint32_t* destination, int n);
 // Copies vector i only when bit 0x04 of words[i] is set.
