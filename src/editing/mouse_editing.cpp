@@ -59,10 +59,6 @@ namespace {
 
 bool InView(int x, int y) { return x > kViewLeft && y > kViewTop; }
 
-bool CurrentPartValid(const CarModel& model) {
-  return model.CurrentPart >= 0 && model.CurrentPart < model.PartCount();
-}
-
 bool CurrentDummyValid(const CarModel& model) {
   return model.CurrentDummy >= 0 && model.CurrentDummy < kMaxDummies &&
          model.CurrentDummy < static_cast<int>(model.Header.DummyCount);
@@ -194,7 +190,7 @@ int ContinueMouseDrag(MouseContext& c, int keys, int x, int y) {
         result = 2;
         break;
       case kModeParts:
-        if (CurrentPartValid(model)) {
+        if (model.HasCurrentPart()) {
           MoveCurrentPart(c, [&](Vector3& p) {
             MovePointByScreenDelta(p, dx, dy, camera.ViewSlot, camera.ParallelScale, e.AxisEnabled);
           });
@@ -239,7 +235,7 @@ int ContinueMouseDrag(MouseContext& c, int keys, int x, int y) {
       case kModeParts:
         if (view.ViewSlot > 0) {
           Zoom(camera, dy);
-        } else if (e.AxisEnabled.Z && CurrentPartValid(model)) {
+        } else if (e.AxisEnabled.Z && model.HasCurrentPart()) {
           MoveCurrentPart(c, [&](Vector3& p) { p.z += static_cast<float>(0.01 * dy); });
           ShowValue(c.controls, 2, model.Header.PartPositions[model.CurrentPart].z);
           e.SnapshotPending = true;

@@ -18,14 +18,10 @@ namespace vornelle {
 
 namespace {
 
-bool CurrentPartValid(const CarModel& model) {
-  return model.CurrentPart >= 0 && model.CurrentPart < model.PartCount();
-}
-
 // The triangle of a draw-list entry when it belongs to the current part and its corners
 // name existing screen points; nullptr otherwise.
 const Triangle* EntryTriangle(const CarModel& model, std::uint32_t entry) {
-  if (!CurrentPartValid(model) || entry >= model.DrawListCount || entry >= model.DrawList.size())
+  if (!model.HasCurrentPart() || entry >= model.DrawListCount || entry >= model.DrawList.size())
     return nullptr;
   const std::uint32_t index = model.DrawList[entry].triangle;
   if (index >= model.Triangles.size()) return nullptr;
@@ -168,7 +164,7 @@ int RectangleSelect(CarModel& model, View3D& view, int x, int y, int keys, Recta
 // [SECTION] Group selection ------------------------------------------------------------------
 
 void SelectGroupTriangles(CarModel& model) {
-  if (!CurrentPartValid(model)) return;
+  if (!model.HasCurrentPart()) return;
   const int p = model.CurrentPart;
   const int group = model.CurrentGroup[p];
   const std::uint16_t id =
@@ -184,7 +180,7 @@ void SelectGroupTriangles(CarModel& model) {
 }
 
 void DeselectAllTriangles(CarModel& model) {
-  if (!CurrentPartValid(model)) return;
+  if (!model.HasCurrentPart()) return;
   const int p = model.CurrentPart;
   const int first = model.Header.PartFirstTriangle[p];
   for (int i = 0; i < model.Header.PartTriangleCount[p]; ++i)
@@ -213,7 +209,7 @@ void TogglePartShown(CarModel& model, Controls& controls, int part, bool doubleC
 
 void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, bool doubleClick) {
   if (part < 0 || part >= model.PartCount()) return;
-  if (CurrentPartValid(model)) {
+  if (model.HasCurrentPart()) {
     model.PartFlags[model.CurrentPart] &= ~kPartCurrent;
     if (model.CurrentPart != part) controls.SetItemSelected(kPartListId, model.CurrentPart, false);
   }
@@ -280,7 +276,7 @@ void UpdateHoverCursor(const View3D& view, EditingState& state, Pointer& pointer
 void BuildCurrentItemMarker(View3D& view, const CarModel& model, MarkerKind kind) {
   Vector3 c;
   if (kind == MarkerKind::Part) {
-    if (!CurrentPartValid(model)) return;
+    if (!model.HasCurrentPart()) return;
     c = model.Header.PartPositions[model.CurrentPart];
   } else {
     if (model.CurrentDummy < 0 || model.CurrentDummy >= static_cast<int>(model.Header.DummyCount) ||
@@ -301,8 +297,7 @@ void BuildCurrentItemMarker(View3D& view, const CarModel& model, MarkerKind kind
 
 bool PaintEdges(CarModel& model, const View3D& view, Light& light, int tool, int x, int y,
                 float tolerance) {
-  if (!CurrentPartValid(model) || (tool != kToolPaintSmooth && tool != kToolPaintHard))
-    return false;
+  if (!model.HasCurrentPart() || (tool != kToolPaintSmooth && tool != kToolPaintHard)) return false;
   const int width = view.Buffers.Rect.Width, height = view.Buffers.Rect.Height;
   if (width <= 0 || height <= 0) return false;
   const int samples[4][2] = {{x - 6, y}, {x, y - 6}, {x + 6, y}, {x, y + 6}};

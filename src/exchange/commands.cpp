@@ -101,7 +101,7 @@ FileDialogRequest PartFileRequest(const char* title, std::string& partFilePath, 
 
 int ExportPart(const CarModel& model, const Platform& platform, std::string& partFilePath,
                int& filterIndex, const std::string& loadedPath, const std::string& texturePath) {
-  if (model.CurrentPart < 0 || model.CurrentPart >= model.PartCount()) return 0;
+  if (!model.HasCurrentPart()) return 0;
   FileDialogRequest request =
       PartFileRequest("Export part as:", partFilePath, filterIndex, loadedPath);
   if (!platform.dialogs->SaveFile(request)) return 0;

@@ -199,6 +199,8 @@ struct CarModel {
   // The header's part count, and the first vertex slot of `part` (which must be below it).
   int PartCount() const { return static_cast<int>(Header.PartCount); }
   int FirstSlot(int part) const { return Header.PartFirstVertex[part]; }
+  // Whether CurrentPart names one of the header's parts.
+  bool HasCurrentPart() const { return CurrentPart >= 0 && CurrentPart < PartCount(); }
 };
 
 // Positions, damaged positions, animation words (each compact over the used vertices of the

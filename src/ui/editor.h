@@ -159,9 +159,7 @@ struct Editor {
 
 // Whether CurrentPart, CurrentDummy and CurrentColor name a part, dummy or colour preset the
 // model's header counts.
-inline bool HasPart(const Editor& e) {
-  return e.model.CurrentPart >= 0 && e.model.CurrentPart < e.model.PartCount();
-}
+inline bool HasPart(const Editor& e) { return e.model.HasCurrentPart(); }
 inline bool HasDummy(const Editor& e) {
   return e.model.CurrentDummy >= 0 &&
          e.model.CurrentDummy < static_cast<int>(e.model.Header.DummyCount);
