@@ -51,7 +51,9 @@ class PosixFile final : public File {
   }
 
   bool Seek(std::int64_t offset, SeekFrom from) override {
-    int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    int whence = from == SeekFrom::Start     ? SEEK_SET
+                 : from == SeekFrom::Current ? SEEK_CUR
+                                             : SEEK_END;
     if (::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
       Fail(errno);
       return false;
@@ -160,7 +162,7 @@ bool MemoryFile::Write(const void* buffer, std::size_t n) {
 }
 
 bool MemoryFile::Seek(std::int64_t offset, SeekFrom from) {
-  std::int64_t base = from == SeekFrom::Start ? 0
+  std::int64_t base = from == SeekFrom::Start     ? 0
                       : from == SeekFrom::Current ? static_cast<std::int64_t>(position_)
                                                   : static_cast<std::int64_t>(bytes_.size());
   std::int64_t target = base + offset;

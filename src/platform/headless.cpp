@@ -30,7 +30,10 @@ class MemoryFsFile final : public File {
  public:
   MemoryFsFile(Messages& messages, MemoryFileSystem& fs, std::string path, bool writing,
                std::size_t write_limit)
-      : messages_(messages), fs_(fs), path_(std::move(path)), writing_(writing),
+      : messages_(messages),
+        fs_(fs),
+        path_(std::move(path)),
+        writing_(writing),
         write_limit_(write_limit) {
     if (!writing_) snapshot_ = fs_.files[path_];
   }
@@ -70,7 +73,7 @@ class MemoryFsFile final : public File {
   }
   bool Seek(std::int64_t offset, SeekFrom from) override {
     std::int64_t size = Size();
-    std::int64_t base = from == SeekFrom::Start ? 0
+    std::int64_t base = from == SeekFrom::Start     ? 0
                         : from == SeekFrom::Current ? static_cast<std::int64_t>(position_)
                                                     : size;
     if (closed_ || base + offset < 0) {
@@ -116,8 +119,8 @@ std::unique_ptr<File> MemoryFileSystem::CreateForWriting(const std::string& path
   }
   files[path].clear();
   auto limit = fail_writes_after.find(path);
-  return std::make_unique<MemoryFsFile>(messages_, *this, path, true,
-                                        limit == fail_writes_after.end() ? SIZE_MAX : limit->second);
+  return std::make_unique<MemoryFsFile>(
+      messages_, *this, path, true, limit == fail_writes_after.end() ? SIZE_MAX : limit->second);
 }
 
 bool MemoryFileSystem::Delete(const std::string& path) {

@@ -27,9 +27,9 @@ enum class Answer { Yes, No, Cancel };
 class Messages {
  public:
   virtual ~Messages() = default;
-  virtual void Error(const std::string& text) = 0;    // caption "Error", exclamation icon, OK
-  virtual void Message(const std::string& text) = 0;  // caption "Message", information icon, OK
-  virtual bool Question(const std::string& text) = 0; // caption "Question", OK/Cancel; true for OK
+  virtual void Error(const std::string& text) = 0;     // caption "Error", exclamation icon, OK
+  virtual void Message(const std::string& text) = 0;   // caption "Message", information icon, OK
+  virtual bool Question(const std::string& text) = 0;  // caption "Question", OK/Cancel; true for OK
   virtual Answer ThreeWay(const std::string& text) = 0;  // caption "Question", Yes/No/Cancel
   // The error box with "Error:" and the code in decimal; nothing when the code is 0.
   void SystemError(int code) {
@@ -51,7 +51,7 @@ class File {
   virtual bool Seek(std::int64_t offset, SeekFrom from) = 0;  // failure shows the system error
   virtual std::int64_t Size() = 0;                            // -1 when unknown
   virtual std::int64_t Position() = 0;
-  virtual void Close() = 0;                                   // idempotent
+  virtual void Close() = 0;  // idempotent
   // From now on failures show nothing (for files whose errors the user is never told of).
   void Quiet() { quiet_ = true; }
 
@@ -120,8 +120,8 @@ struct FileFilter {
 struct FileDialogRequest {
   std::string title;
   std::vector<FileFilter> filters;
-  int filter_index = 1;      // 1-based, as chosen last time; updated with the user's choice
-  std::string path;          // initial file name or folder; the chosen path on success
+  int filter_index = 1;           // 1-based, as chosen last time; updated with the user's choice
+  std::string path;               // initial file name or folder; the chosen path on success
   std::string default_extension;  // without dot, "" for none
 };
 
@@ -150,11 +150,11 @@ struct Point {
 class Pointer {
  public:
   virtual ~Pointer() = default;
-  virtual Point Position() = 0;             // client coordinates of the main window
-  virtual void MoveTo(Point client) = 0;    // parks the pointer
+  virtual Point Position() = 0;                  // client coordinates of the main window
+  virtual void MoveTo(Point client) = 0;         // parks the pointer
   virtual void Confine(const Rect& client) = 0;  // keeps the pointer inside, until Release
-  virtual void Release() = 0;               // ends the confinement
-  virtual void Show(bool shown) = 0;        // hides or shows the pointer over the window
+  virtual void Release() = 0;                    // ends the confinement
+  virtual void Show(bool shown) = 0;             // hides or shows the pointer over the window
   virtual void SetShape(CursorShape shape) = 0;  // the shape over the client area
 };
 
