@@ -12,6 +12,7 @@
 #include "exchange/exchange.h"
 #include "model/fce_io.h"
 #include "model/text.h"
+#include "model/texture.h"
 
 namespace vornelle {
 
@@ -49,12 +50,6 @@ int FindPart(const CarModel& model, const std::string& text) {
   return -1;
 }
 
-// The texture path the editor keeps for a model opened from `path`: the model path with
-// its last four characters replaced by "00.tga".
-std::string TexturePathOf(const std::string& path) {
-  return (path.size() >= 4 ? path.substr(0, path.size() - 4) : path) + "00.tga";
-}
-
 }  // namespace
 
 int RunExport(int argc, char** argv) {
@@ -76,7 +71,8 @@ int RunExport(int argc, char** argv) {
     return 1;
   }
   car->model.CurrentPart = part;
-  if (!WritePartFile(*files, messages, argv[3], format, car->model, part, TexturePathOf(argv[1]))) {
+  if (!WritePartFile(*files, messages, argv[3], format, car->model, part,
+                     TexturePathBeside(argv[1]))) {
     return 1;
   }
   std::printf("exported part %d '%s': %d triangles, %d vertices\n", part,

@@ -197,6 +197,16 @@ TEST(Interop, WeReadEzdxfsDxf) {
 std::string Cli() { return VORNELLE_CLI; }
 std::string Sample() { return std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce"; }
 
+TEST(CommandLine, ExportNamesTheTextureAsTheEditorFindsIt) {
+  // A model path of fewer than four characters: the editor looks for "00.tga" beside it.
+  const std::string folder = TempFolder();
+  ASSERT_EQ(RunShell("cp " + Quoted(Sample()) + " " + Quoted(folder + "d.f")).status, 0);
+  const Output obj = RunShell("cd " + Quoted(folder) + " && " + Cli() + " export d.f 0 body.obj");
+  ASSERT_EQ(obj.status, 0) << obj.text;
+  const std::string text = Text(ReadFile(folder + "body.obj"));
+  EXPECT_NE(text.find("usemtl 00.tga\r\n"), std::string::npos) << text.substr(0, 400);
+}
+
 TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
   const std::string folder = TempFolder();
   const Output obj =
