@@ -24,6 +24,9 @@ class WindowHost {
   virtual void MenuItemChanged(int id) = 0;
   // Ends the loop after the current message; code 0 normal, -1 failed creation.
   virtual void PostQuit(int code) = 0;
+  // The result of the last command for the status line, e.g. "Saved car.fce"
+  // (Windows-1252 bytes). A window without a status line ignores it.
+  virtual void ShowStatus(const std::string& text) { (void)text; }
 };
 
 }  // namespace vornelle

@@ -22,6 +22,7 @@ class RecordingWindowHost final : public WindowHost {
   }
   void MenuItemChanged(int id) override { ++menuChanges[id]; }
   void PostQuit(int code) override { quitCodes.push_back(code); }
+  void ShowStatus(const std::string& text) override { statusTexts.push_back(text); }
 
   std::string title;
   int titleSets = 0;
@@ -33,6 +34,7 @@ class RecordingWindowHost final : public WindowHost {
   std::vector<int> hidden;
   std::map<int, int> menuChanges;
   std::vector<int> quitCodes;
+  std::vector<std::string> statusTexts;  // every ShowStatus text, oldest first
 };
 
 }  // namespace vornelle
