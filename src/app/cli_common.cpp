@@ -24,7 +24,8 @@ bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Mes
     return false;
   }
   if (!LoadModel(car.model, car.light, messages, *file, false)) return false;
-  if (car.model.Header.Marker == std::array<char, 4>{0, 0, 0, 0})
+  // A car without smoothing data of ours is not damaged: it simply gets the default groups.
+  if (car.model.SmoothingDataRejected)
     messages.Message("Surface smoothing data are damaged or can't be loaded!");
   return true;
 }

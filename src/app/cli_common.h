@@ -58,7 +58,7 @@ struct LoadedCar {
 
 // Opens `path` and loads it as the editor's Open does for the model (the texture is not
 // read). Shows the system error box when the file cannot be opened and the smoothing message
-// when the smoothing data were rejected. False when no model was loaded.
+// only when the file carried smoothing data that were rejected. False when no model was loaded.
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages);
 
 }  // namespace vornelle

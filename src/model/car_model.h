@@ -193,6 +193,9 @@ struct CarModel {
 
   bool ModelLoaded = false;
   bool Modified = false;
+  // Set by the last load: the file carried the smoothing marker but its data were refused,
+  // so the defaults stand in for them (a file without the marker leaves it false).
+  bool SmoothingDataRejected = false;
   std::vector<std::uint32_t> TexturePixels;  // 2 x 512 x 512 texels when TextureLoaded
   bool TextureLoaded = false;
 

@@ -293,6 +293,7 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   model.PartFlags.fill(0);
   if (model.Header.HasVrnlMarker() && !ReadSmoothingData(reader, scratch, h, model)) {
     model.Header.Marker = {0, 0, 0, 0};
+    model.SmoothingDataRejected = true;
     for (int p = 0; p < kMaxParts; ++p) SetDefaultGroups(model, p);
     model.PartFlags.fill(0);
   }
@@ -418,6 +419,7 @@ std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangl
 bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bool keepTexture) {
   ReleaseModelStorage(model, keepTexture);
   model.ModelLoaded = false;
+  model.SmoothingDataRejected = false;
   bool loaded = false;
   try {
     loaded = LoadInto(model, messages, file);

@@ -61,7 +61,8 @@ EditorApp::EditorApp(const EditorOptions& options) {
 
   // The start-up size, centred a little above the middle of the screen.
   const WindowPlacement place = StartupPlacement(platform_.screen.width, platform_.screen.height);
-  window_->resize(place.width, place.height);
+  // The status line adds its height below the client area; the view keeps the size it has.
+  window_->resize(place.width, place.height + window_->statusLineHeight());
   window_->move(place.x, place.y);
   window_->create();
 }

@@ -26,6 +26,9 @@ struct EditorOptions {
   std::string installedHelpDirectory;
   int screenWidth = 0;  // 0: the primary screen's size
   int screenHeight = 0;
+  // The Qt settings (recent files, window geometry): "" for the user's config folder
+  // (~/.config/Vornelle/Vornelle.conf), else this INI file. Vornelle.cfg is another file.
+  std::string settingsFile;
 };
 
 class EditorApp {

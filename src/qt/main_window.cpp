@@ -12,15 +12,19 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWindow>
 
+#include "model/text.h"
 #include "qt/platform_qt.h"
 #include "qt/resource_data.h"
 #include "ui/main_window.h"
 #include "ui/menu.h"
+#include "ui/status.h"
 
 namespace vornelle {
 
@@ -41,10 +45,10 @@ int MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
 
 int ButtonOf(Qt::MouseButton button) { return button == Qt::LeftButton ? 1 : 2; }
 
-// The title handed to the window system. An empty one would be replaced there by the
-// program's file name; a blank one keeps the title bar empty until the first load attempt.
+// The title handed to the window system, with Qt's place for the unsaved-changes mark. It
+// is never blank: before the first car it names the program.
 QString ShownTitle(const std::string& title) {
-  return title.empty() ? QStringLiteral(" ") : QString::fromStdString(title);
+  return QString::fromStdString(Windows1252ToUtf8(title.empty() ? "Vornelle" : title)) + "[*]";
 }
 
 // The picture of button id as 32 x 32 words 0x00RRGGBB (grey when it is missing).
@@ -154,7 +158,13 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
   auto* pointer = static_cast<QtPointer*>(window_.editor().platform.pointer);
   if (pointer && pointer->confined()) p = pointer->confine(p);
   OnMouseMove(window_.editor(), MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
+  if (!window_.editor().editing.DragActive) window_.showPointerText(p.x(), p.y());
   window_.afterEvent();
+}
+
+void ClientArea::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  window_.showPointerText(-1, -1);
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
@@ -179,6 +189,18 @@ MainWindow::MainWindow(Editor& editor) : editor_(editor) {
   client_ = new ClientArea(*this);
   setCentralWidget(client_);
   buildMenu();
+  // The status line lies below the client area, so the view keeps its size.
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName("status");
+  pointerLabel_ = new QLabel(this);
+  pointerLabel_->setObjectName("pointer");
+  countsLabel_ = new QLabel(this);
+  countsLabel_->setObjectName("counts");
+  statusBar()->addWidget(statusLabel_, 1);
+  statusBar()->addPermanentWidget(pointerLabel_);
+  statusBar()->addPermanentWidget(countsLabel_);
+  statusBar()->setSizeGripEnabled(true);
+  updateStatusLine();
   for (int id = kButtonFirst; id <= kButtonLast; ++id) {
     if (!IsButtonId(id)) continue;
     auto* button = new ButtonWidget(*this, id, client_);
@@ -254,6 +276,8 @@ void MainWindow::EnterModal() { ++g_modalDepth; }
 void MainWindow::LeaveModal() { --g_modalDepth; }
 
 void MainWindow::afterEvent() {
+  updateStatusLine();
+  setWindowModified(editor_.model.ModelLoaded && editor_.model.Modified);
   if (quitting_ || g_modalDepth > 0) {
     idle_.stop();
     return;
@@ -406,6 +430,27 @@ void MainWindow::MenuItemChanged(int id) {
   if (!action) return;
   action->setEnabled(!MenuGrayed(editor_, id));
   if (action->isCheckable()) action->setChecked(MenuChecked(editor_, id));
+}
+
+void MainWindow::ShowStatus(const std::string& text) {
+  statusLabel_->setText(QString::fromStdString(Windows1252ToUtf8(text)));
+}
+
+QString MainWindow::statusText() const { return statusLabel_->text(); }
+QString MainWindow::pointerText() const { return pointerLabel_->text(); }
+QString MainWindow::countsText() const { return countsLabel_->text(); }
+
+int MainWindow::statusLineHeight() const { return statusBar()->sizeHint().height(); }
+
+void MainWindow::updateStatusLine() {
+  const QString counts = QString::fromStdString(CarCountsText(editor_.model));
+  if (countsLabel_->text() != counts) countsLabel_->setText(counts);
+}
+
+void MainWindow::showPointerText(int clientX, int clientY) {
+  const std::string text = PointerStatusText(editor_.view, editor_.model, clientX, clientY);
+  const QString shown = QString::fromStdString(Windows1252ToUtf8(text));
+  if (pointerLabel_->text() != shown) pointerLabel_->setText(shown);
 }
 
 void MainWindow::PostQuit(int code) {

@@ -18,6 +18,7 @@
 #include "ui/window_host.h"
 
 class QAction;
+class QLabel;
 
 namespace vornelle {
 
@@ -57,6 +58,7 @@ class ClientArea : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   MainWindow& window_;
@@ -97,6 +99,15 @@ class MainWindow : public QMainWindow, public WindowHost {
   void PlaceButton(int id, const Rect& client, bool shown) override;
   void MenuItemChanged(int id) override;
   void PostQuit(int code) override;
+  void ShowStatus(const std::string& text) override;
+
+  // The status line below the view: the last command's result, what the pointer is over,
+  // and the car's counts.
+  QString statusText() const;
+  QString pointerText() const;
+  QString countsText() const;
+  // Height the status line adds to the window below the client area.
+  int statusLineHeight() const;
 
   // What PostQuit does; by default the application's event loop ends with the code.
   void setQuitHandler(std::function<void(int)> handler) { quitHandler_ = std::move(handler); }
@@ -117,6 +128,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   void buildMenu();
   void idleStep();
   void followScreen();
+  void updateStatusLine();
+  friend class ClientArea;
+  void showPointerText(int clientX, int clientY);
 
   Editor& editor_;
   ClientArea* client_ = nullptr;
@@ -128,6 +142,9 @@ class MainWindow : public QMainWindow, public WindowHost {
   bool quitting_ = false;
   long frames_ = 0;
   std::function<void(int)> quitHandler_;
+  QLabel* statusLabel_ = nullptr;
+  QLabel* pointerLabel_ = nullptr;
+  QLabel* countsLabel_ = nullptr;
 };
 
 }  // namespace vornelle

@@ -50,6 +50,10 @@ MouseContext Mouse(Editor& e) {
 
 bool IsMenuId(int id) { return id >= kMenuFirst && id <= kMenuLast; }
 
+void ShowStatus(Editor& e, const std::string& text) {
+  if (e.host) e.host->ShowStatus(text);
+}
+
 void SetTitle(Editor& e, const std::string& title) {
   e.WindowTitle = title;
   if (e.host) e.host->SetTitle(title);
@@ -345,8 +349,12 @@ int OpenModelFile(Editor& editor) {
     }
   }
 
-  if (model.Header.Marker == std::array<char, 4>{0, 0, 0, 0})
+  // Only data that were there and refused are damaged; a car made by another program has
+  // none of ours and simply gets the default groups.
+  if (model.SmoothingDataRejected)
     messages.Message("Surface smoothing data are damaged or can't be loaded!");
+  else if (!model.Header.HasVrnlMarker())
+    ShowStatus(editor, "No smoothing groups stored: default groups made");
 
   BuildWorkingColors(model);
 
@@ -369,6 +377,8 @@ WindowPlacement StartupPlacement(int screenWidth, int screenHeight) {
 
 bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int clientHeight) {
   editor.host = &host;
+  // The title names the program until a car is open; it is never blank.
+  SetTitle(editor, "Vornelle");
   const Platform& platform = editor.platform;
   if (editor.ProgramDirectory.empty()) editor.ProgramDirectory = platform.files->CurrentDirectory();
 
@@ -464,53 +474,62 @@ bool OnClose(Editor& editor) {
 
 namespace {
 
+// Opens `path` once the save question has been answered: File > Open after its dialog, and
+// every other way a file arrives (command line, drop, recent files).
+void OpenChosenFile(Editor& e, const std::string& path) {
+  StopAnimation(e);
+  // What a file that cannot even be opened must leave in place.
+  const std::string oldPath = e.ModelPath, oldLoaded = e.LoadedPath, oldTitle = e.FileTitle,
+                    oldWindowTitle = e.WindowTitle;
+  e.ModelPath = path;
+  if (OpenModelFile(e)) {
+    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020})
+      EnableMenuItem(e, id, true);
+    if (e.model.TextureLoaded) {
+      EnableMenuItem(e, kCmdTextures, true);
+    } else {
+      EnableMenuItem(e, kCmdTextures, false);
+      e.view.ViewFlags = kViewSolid;
+    }
+    SyncViewMenu(e);
+    ShowPanel(e, e.view.EditMode, false);
+    EndUndoHistory(e.undo, e.view.EditMode);
+    e.view.EditMode = kModeCameraLight;
+    BeginUndoHistory(e.undo, kModeCameraLight);
+    SyncModeMenu(e);
+    BuildPanelLists(e);
+    ShowPanel(e, kModeCameraLight, true);
+    TransformAndRender(e);
+  } else if (e.model.ModelLoaded) {
+    // The file could not be opened: the model in memory stays, and so do its path, its
+    // title and the menus, so a later Save cannot write it over the file that failed.
+    e.ModelPath = oldPath;
+    e.LoadedPath = oldLoaded;
+    e.FileTitle = oldTitle;
+    SetTitle(e, oldWindowTitle);
+  } else {
+    for (int id :
+         {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
+      EnableMenuItem(e, id, false);
+    // No model: no panel may act on the released one.
+    ShowPanel(e, e.view.EditMode, false);
+    EndUndoHistory(e.undo, e.view.EditMode);
+    e.view.EditMode = kModeCameraLight;
+    SyncModeMenu(e);  // the checks tell the mode the next load starts in
+    FillViewGrey(e.view.Buffers);
+  }
+  SyncToolbarWithMenu(e);
+  RedrawView(e);
+}
+
 void CommandOpen(Editor& e) {
   if (!AskSaveBeforeClosing(e)) return;
   e.DialogTitle = "Open NFS4 FCE file:";
   FileDialogRequest request = Request(e.FceOpenDialog, e.DialogTitle, e.ModelPath);
   if (e.platform.dialogs->OpenFile(request)) {
     e.FceOpenDialog.filter_index = request.filter_index;
-    StopAnimation(e);
-    // What a file that cannot even be opened must leave in place.
-    const std::string oldPath = e.ModelPath, oldLoaded = e.LoadedPath, oldTitle = e.FileTitle,
-                      oldWindowTitle = e.WindowTitle;
-    e.ModelPath = request.path;
-    if (OpenModelFile(e)) {
-      for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020})
-        EnableMenuItem(e, id, true);
-      if (e.model.TextureLoaded) {
-        EnableMenuItem(e, kCmdTextures, true);
-      } else {
-        EnableMenuItem(e, kCmdTextures, false);
-        e.view.ViewFlags = kViewSolid;
-      }
-      SyncViewMenu(e);
-      ShowPanel(e, e.view.EditMode, false);
-      EndUndoHistory(e.undo, e.view.EditMode);
-      e.view.EditMode = kModeCameraLight;
-      BeginUndoHistory(e.undo, kModeCameraLight);
-      SyncModeMenu(e);
-      BuildPanelLists(e);
-      ShowPanel(e, kModeCameraLight, true);
-      TransformAndRender(e);
-    } else if (e.model.ModelLoaded) {
-      // The file could not be opened: the model in memory stays, and so do its path, its
-      // title and the menus, so a later Save cannot write it over the file that failed.
-      e.ModelPath = oldPath;
-      e.LoadedPath = oldLoaded;
-      e.FileTitle = oldTitle;
-      SetTitle(e, oldWindowTitle);
-    } else {
-      for (int id :
-           {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
-        EnableMenuItem(e, id, false);
-      // No model: no panel may act on the released one.
-      ShowPanel(e, e.view.EditMode, false);
-      EndUndoHistory(e.undo, e.view.EditMode);
-      e.view.EditMode = kModeCameraLight;
-      SyncModeMenu(e);  // the checks tell the mode the next load starts in
-      FillViewGrey(e.view.Buffers);
-    }
+    OpenChosenFile(e, request.path);
+    return;
   }
   SyncToolbarWithMenu(e);
   RedrawView(e);
@@ -518,6 +537,7 @@ void CommandOpen(Editor& e) {
 
 bool SaveTo(Editor& e, const std::string& path) {
   if (!WriteModelFile(e, path)) return false;
+  ShowStatus(e, "Saved " + FileTitleOf(path));
   e.model.Modified = false;
   e.editing.SnapshotPending = false;
   RestartUndoHistory(e);

@@ -99,11 +99,10 @@ class MainWindowGui : public ::testing::Test {
 };
 
 TEST_F(MainWindowGui, StartsWithTheAboutImageAndTheResourceMenu) {
-  // The title bar is empty until the first load attempt. The window system would show the
-  // program's file name for an empty title, so the window hands it a blank one.
-  EXPECT_EQ(editor().WindowTitle, "");
-  EXPECT_FALSE(window().windowTitle().isEmpty());
-  EXPECT_TRUE(window().windowTitle().trimmed().isEmpty());
+  // The title names the program until a car is open, with Qt's mark for unsaved changes.
+  EXPECT_EQ(editor().WindowTitle, "Vornelle");
+  EXPECT_EQ(window().windowTitle(), "Vornelle[*]");
+  EXPECT_FALSE(window().isWindowModified());
   EXPECT_EQ(action(kCmdOpen)->text(), "Open...\tStrg-O");
   EXPECT_EQ(action(kCmdModeFirst)->text(), "Camera/Light\tF5");
   EXPECT_TRUE(action(kCmdOpen)->isEnabled());
@@ -131,7 +130,7 @@ TEST_F(MainWindowGui, OpeningTheSampleCarShowsItAndEnablesTheMenus) {
   OpenThroughMenu("demo.fce");
   ASSERT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].title, "Open NFS4 FCE file:");
-  EXPECT_EQ(window().windowTitle(), "Vornelle: demo.fce");
+  EXPECT_EQ(window().windowTitle(), "Vornelle: demo.fce[*]");
   for (int id : {1001, 1002, 1008, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
     EXPECT_TRUE(action(id)->isEnabled()) << id;
   EXPECT_FALSE(action(kCmdUndo)->isEnabled());
@@ -308,7 +307,7 @@ TEST_F(MainWindowGui, SaveSaveAsAndTheQuestionOnClosing) {
   action(kCmdSaveAs)->trigger();
   EXPECT_EQ(dialogs.requests.back().title, "Save NFS4 FCE file as:");
   EXPECT_TRUE(QFile::exists(folder.filePath("copy.fce")));
-  EXPECT_EQ(window().windowTitle(), "Vornelle: copy.fce");
+  EXPECT_EQ(window().windowTitle(), "Vornelle: copy.fce[*]");
 
   // Closing a modified car asks; Cancel keeps the window, No ends the program.
   editor().model.Modified = true;
@@ -328,7 +327,7 @@ TEST_F(MainWindowGui, ACarWithoutItsTextureAsksForOneAndGraysTextures) {
   EXPECT_TRUE(Shown("Error: Texture file 'bare00.tga' not found!"));
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].title, "Open TGA texture file:");
-  EXPECT_EQ(window().windowTitle(), "Vornelle: bare.fce");
+  EXPECT_EQ(window().windowTitle(), "Vornelle: bare.fce[*]");
   EXPECT_FALSE(action(kCmdTextures)->isEnabled());
   EXPECT_EQ(editor().view.ViewFlags, 0x02u);
   EXPECT_TRUE(action(kCmdHideWindows)->isChecked());

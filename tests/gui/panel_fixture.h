@@ -32,6 +32,10 @@ namespace vornelle::paneltest {
 
 inline void EnsureApplication() {
   if (QApplication::instance()) return;
+  // No window a test makes may read or write the user's own Qt settings: the config folder
+  // is a fresh one of this test program.
+  static QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "model/fce_io.h"
 #include "model_fixtures.h"
 
 namespace vornelle {
@@ -84,18 +85,16 @@ TEST_F(Cli, InfoDescribesTheCarInFileOrientation) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
-TEST_F(Cli, AFileWithZeroAtTheMarkerReportsAnEmptyMarkerAndTheSmoothingMessage) {
+// A car without smoothing data of ours is not damaged: no message, only the empty marker.
+TEST_F(Cli, AFileWithZeroAtTheMarkerReportsAnEmptyMarkerAndNoSmoothingMessage) {
   auto file = test::ReadRepoFile("samples/demo.fce");
   test::PutU32At(file, 4, 0);
   Write(Path("plain.fce"), file);
   const CliRun r = RunCli("info '" + Path("plain.fce") + "'");
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("\"marker\": \"\""), std::string::npos);
-  EXPECT_NE(r.out.find("\"messages\": [\"Message: Surface smoothing data are damaged or can't be "
-                       "loaded!\"]"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(r.err, "Message: Surface smoothing data are damaged or can't be loaded!\n");
+  EXPECT_NE(r.out.find("\"messages\": []"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
   // Flags from the names: ":MB" and ":LB" hidden, ":OD" with the driver mark.
   EXPECT_NE(r.out.find("{\"name\": \":MB\", \"position\": [0, 0, 0], \"vertices\": 100, "
                        "\"triangles\": 196, \"flags\": 0"),
@@ -106,6 +105,16 @@ TEST_F(Cli, AFileWithZeroAtTheMarkerReportsAnEmptyMarkerAndTheSmoothingMessage) 
   const CliRun o = RunCli("info '" + Path("other.fce") + "'");
   EXPECT_NE(o.out.find("\"marker\": \"\""), std::string::npos);
   EXPECT_NE(o.out.find("\"messages\": []"), std::string::npos);
+
+  // The marker with smoothing data that fail their tests: those are damaged.
+  auto broken = test::ReadRepoFile("samples/demo.fce");
+  const std::size_t head = kFceHeaderSize + FceCoreTablesSize(450, 842);
+  ASSERT_EQ(broken.at(head), 'V');
+  broken[head] = 'X';
+  Write(Path("broken.fce"), broken);
+  const CliRun b = RunCli("info '" + Path("broken.fce") + "'");
+  ASSERT_EQ(b.status, 0);
+  EXPECT_EQ(b.err, "Message: Surface smoothing data are damaged or can't be loaded!\n");
 }
 
 TEST_F(Cli, NamesAreShownAsUtf8) {

@@ -52,7 +52,7 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Editor> editor;
 };
 
-TEST_F(WindowTest, StartsWithTheResourceMenuAboutImageAndEmptyTitle) {
+TEST_F(WindowTest, StartsWithTheResourceMenuAboutImageAndTheProgramsNameAsTitle) {
   for (const MenuPopup& popup : MainMenu())
     for (const MenuEntry& entry : popup.entries) {
       if (entry.id == 0) continue;
@@ -62,7 +62,8 @@ TEST_F(WindowTest, StartsWithTheResourceMenuAboutImageAndEmptyTitle) {
   EXPECT_FALSE(Grayed(kCmdQuit));
   EXPECT_FALSE(Grayed(kCmdAbout));
   EXPECT_TRUE(Grayed(kCmdSave));
-  EXPECT_EQ(editor->WindowTitle, "");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle");
+  EXPECT_EQ(host.title, "Vornelle");
   EXPECT_TRUE(editor->AboutShown);
   // The toolbar mirrors the menu; Open and Help are never disabled.
   for (int id : {1201, 1202, 1203, 1204, 1230, 1234, 1235, 1238})
@@ -170,23 +171,43 @@ TEST_F(WindowTest, TheTextureDialogCanPickAnotherFile) {
   EXPECT_FALSE(Grayed(kCmdTextures));
 }
 
-// The word at offset 4 decides the smoothing message: 0 there (or rejected data) says so,
-// any other word without "VRNL" loads the defaults silently.
-TEST_F(WindowTest, OpeningReportsMissingSmoothingDataOnlyForAZeroMarker) {
+// Only smoothing data that are there and refused are damaged: a file without our marker
+// (0 at offset 4, or another tool's word) loads the default groups with a note in the status
+// line and no box; a marker whose data fail their tests shows the box.
+TEST_F(WindowTest, OpeningShowsTheSmoothingMessageOnlyForRejectedData) {
   const std::string kSmoothing = "Message: Surface smoothing data are damaged or can't be loaded!";
+  const std::string kDefaults = "No smoothing groups stored: default groups made";
+  const std::vector<std::uint8_t> sample = SampleFile("demo.fce");
+  // The smoothing head follows the core tables and starts with the marker again.
+  const std::uint32_t nv = sample[12] | sample[13] << 8 | sample[14] << 16 | sample[15] << 24;
+  const std::uint32_t nt = sample[8] | sample[9] << 8 | sample[10] << 16 | sample[11] << 24;
+  const std::size_t head = kFceHeaderSize + FceCoreTablesSize(nv, nt);
+  ASSERT_LT(head + 4, sample.size());
+  ASSERT_EQ(sample[head], 'V');
   struct Case {
     std::array<std::uint8_t, 4> marker;
+    bool breakHead;
     bool message;
-  } cases[] = {{{0, 0, 0, 0}, true}, {{1, 0, 0, 0}, false}, {{'V', 'R', 'N', 'L'}, false}};
+    bool defaultsNote;
+  } cases[] = {{{0, 0, 0, 0}, false, false, true},
+               {{1, 0, 0, 0}, false, false, true},
+               {{'V', 'R', 'N', 'L'}, false, false, false},
+               {{'V', 'R', 'N', 'L'}, true, true, false}};
   for (const Case& c : cases) {
-    std::vector<std::uint8_t> bytes = SampleFile("demo.fce");
+    std::vector<std::uint8_t> bytes = sample;
     std::copy(c.marker.begin(), c.marker.end(), bytes.begin() + 4);
+    if (c.breakHead) bytes[head] = 'X';
     hp.files.files["/cars/mark.fce"] = bytes;
     hp.files.files["/cars/mark00.tga"] = SampleFile("demo00.tga");
     hp.messages.shown.clear();
+    host.statusTexts.clear();
     Open("/cars/mark.fce");
     EXPECT_TRUE(editor->model.ModelLoaded);
-    EXPECT_EQ(Shown(kSmoothing), c.message) << int(c.marker[0]);
+    EXPECT_EQ(Shown(kSmoothing), c.message) << int(c.marker[0]) << c.breakHead;
+    const bool noted = std::find(host.statusTexts.begin(), host.statusTexts.end(), kDefaults) !=
+                       host.statusTexts.end();
+    EXPECT_EQ(noted, c.defaultsNote) << int(c.marker[0]) << c.breakHead;
+    EXPECT_EQ(editor->model.SmoothingDataRejected, c.breakHead);
   }
 }
 
@@ -249,7 +270,7 @@ TEST_F(WindowTest, CancellingTheOpenDialogChangesNothing) {
   OnCommand(*editor, kCmdOpen, 0, false);  // no answer queued: cancelled
   EXPECT_EQ(hp.dialogs.requests.size(), 1u);
   EXPECT_FALSE(editor->model.ModelLoaded);
-  EXPECT_EQ(editor->WindowTitle, "");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle");
   EXPECT_TRUE(Grayed(kCmdSave));
 }
 
