@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "model/bytes.h"
 
@@ -19,14 +22,34 @@ namespace vornelle {
 
 namespace {
 
-template <typename T>
-void Release(std::vector<T>& v) {
-  std::vector<T>().swap(v);
+template <typename T, typename A>
+void Release(std::vector<T, A>& v) {
+  std::vector<T, A>().swap(v);
 }
 
 static_assert(sizeof(Vector3) == 12, "Vector3 is three packed floats");
 
 }  // namespace
+
+// Blocks from this size up get a mapping of their own: the system hands its pages over zeroed
+// on first use, so nothing is written (or even faulted in) until the car uses it.
+constexpr std::size_t kMappedBlock = std::size_t{1} << 18;
+
+void* ZeroedBytes(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  if (bytes < kMappedBlock) return std::calloc(1, bytes);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes == 0) bytes = 1;
+  if (bytes < kMappedBlock)
+    std::free(p);
+  else
+    munmap(p, bytes);
+}
 
 // [SECTION] FCE header -----------------------------------------------------------------------
 
@@ -149,13 +172,13 @@ bool AllocateModelStorage(CarModel& model, Messages& messages, std::uint32_t cap
   const std::size_t slots = 3 * static_cast<std::size_t>(capacity);
   // Everything is made before anything is replaced, so a failure keeps the old arrays.
   try {
-    std::vector<Vector3> vertices(slots), normals(slots), damaged(slots), damagedNormals(slots);
-    std::vector<std::int32_t> animFlags(slots);
-    std::vector<Triangle> triangles(capacity);
-    std::vector<Vector3> cameraPoints(slots), normalTips(slots);
-    std::vector<ScreenPoint> screenPoints(slots);
-    std::vector<float> intensity(slots);
-    std::vector<DrawEntry> drawList(capacity);
+    ModelArray<Vector3> vertices(slots), normals(slots), damaged(slots), damagedNormals(slots);
+    ModelArray<std::int32_t> animFlags(slots);
+    ModelArray<Triangle> triangles(capacity);
+    ModelArray<Vector3> cameraPoints(slots), normalTips(slots);
+    ModelArray<ScreenPoint> screenPoints(slots);
+    ModelArray<float> intensity(slots);
+    ModelArray<DrawEntry> drawList(capacity);
     model.Vertices = std::move(vertices);
     model.Normals = std::move(normals);
     model.DamagedVertices = std::move(damaged);
@@ -227,20 +250,32 @@ void ReleaseModelStorage(CarModel& model, bool keepTexture) {
 }
 
 void MirrorZ(CarModel& model) {
-  for (auto* array :
-       {&model.Vertices, &model.Normals, &model.DamagedVertices, &model.DamagedNormals})
-    for (Vector3& v : *array) v.z = -v.z;
+  const int parts = std::min<int>(static_cast<int>(model.Header.PartCount), kMaxParts);
+  for (int p = 0; p < parts; ++p) {
+    const std::int64_t first = 3 * static_cast<std::int64_t>(model.Header.PartFirstTriangle[p]);
+    const std::int64_t n = model.Header.PartVertexCount[p];
+    for (auto* array :
+         {&model.Vertices, &model.Normals, &model.DamagedVertices, &model.DamagedNormals}) {
+      const std::int64_t size = static_cast<std::int64_t>(array->size());
+      if (first < 0 || n <= 0 || first >= size) continue;
+      Vector3* v = array->data() + first;
+      const std::int64_t end = std::min(n, size - first);
+      for (std::int64_t i = 0; i < end; ++i) v[i].z = -v[i].z;
+    }
+  }
   for (Triangle& t : model.Triangles) {
     std::swap(t.Corners[1], t.Corners[2]);
     std::swap(t.U[1], t.U[2]);
     std::swap(t.V[1], t.V[2]);
   }
-  const int parts = std::min<int>(static_cast<int>(model.Header.PartCount), kMaxParts);
-  for (int p = 0; p < parts; ++p)
-    model.Header.PartPositions[p].z = -model.Header.PartPositions[p].z;
-  const int dummies = std::min<int>(static_cast<int>(model.Header.DummyCount), kMaxDummies);
-  for (int d = 0; d < dummies; ++d)
-    model.Header.DummyPositions[d].z = -model.Header.DummyPositions[d].z;
+  MirrorHeaderZ(model.Header);
+}
+
+void MirrorHeaderZ(FceHeader& header) {
+  const int parts = std::min<int>(static_cast<int>(header.PartCount), kMaxParts);
+  for (int p = 0; p < parts; ++p) header.PartPositions[p].z = -header.PartPositions[p].z;
+  const int dummies = std::min<int>(static_cast<int>(header.DummyCount), kMaxDummies);
+  for (int d = 0; d < dummies; ++d) header.DummyPositions[d].z = -header.DummyPositions[d].z;
 }
 
 float ComputePartRadius(const CarModel& model, int part) {
@@ -256,16 +291,23 @@ float ComputePartRadius(const CarModel& model, int part) {
 
 // [SECTION] Normals and coordinates ----------------------------------------------------------
 
-void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount) {
+namespace {
+
+// Mirrored: the vertices are read with z negated and corners 1 and 2 exchanged, the file's
+// orientation, so the result is what MirrorZ followed by the plain form would compute.
+template <bool Mirrored>
+void FaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount) {
   for (int i = 0; i < triangleCount; ++i) {
     Triangle& t = triangles[i];
     const Vector3& p0 = vertices[t.Corners[0]];
-    const Vector3& p1 = vertices[t.Corners[1]];
-    const Vector3& p2 = vertices[t.Corners[2]];
+    const Vector3& p1 = vertices[t.Corners[Mirrored ? 2 : 1]];
+    const Vector3& p2 = vertices[t.Corners[Mirrored ? 1 : 2]];
+    const float z0 = Mirrored ? -p0.z : p0.z, z1 = Mirrored ? -p1.z : p1.z,
+                z2 = Mirrored ? -p2.z : p2.z;
     const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
-                 az = static_cast<double>(p1.z) - p0.z;
+                 az = static_cast<double>(z1) - z0;
     const double bx = static_cast<double>(p2.x) - p0.x, by = static_cast<double>(p2.y) - p0.y,
-                 bz = static_cast<double>(p2.z) - p0.z;
+                 bz = static_cast<double>(z2) - z0;
     const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
     const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
     // A triangle without area has no direction; it gets the zero vector instead of 0/0.
@@ -278,8 +320,10 @@ void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triang
   }
 }
 
-void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
-                          int vertexCount) {
+// MirrorBack: each computed normal's z is negated as it is stored.
+template <bool MirrorBack>
+void VertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
+                   int vertexCount) {
   if (vertexCount <= 0) return;
   std::vector<double> sums(3 * static_cast<std::size_t>(vertexCount), 0.0);
   for (int i = 0; i < triangleCount; ++i) {
@@ -300,9 +344,30 @@ void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int trian
     const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
     // Unused vertices, and vertices whose faces cancel out, keep their normal.
     if (!(length > 0.0) || !std::isfinite(length)) continue;
+    const float z = -static_cast<float>(s[2] / length);
     normals[v] = {-static_cast<float>(s[0] / length), -static_cast<float>(s[1] / length),
-                  -static_cast<float>(s[2] / length)};
+                  MirrorBack ? -z : z};
   }
+}
+
+}  // namespace
+
+void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount) {
+  FaceNormals<false>(vertices, triangles, triangleCount);
+}
+
+void ComputeMirroredFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount) {
+  FaceNormals<true>(vertices, triangles, triangleCount);
+}
+
+void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
+                          int vertexCount) {
+  VertexNormals<false>(triangles, normals, triangleCount, vertexCount);
+}
+
+void ComputeMirroredVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
+                                  int vertexCount) {
+  VertexNormals<true>(triangles, normals, triangleCount, vertexCount);
 }
 
 void ToCarCoordinates(CarModel& model, int part) {

@@ -19,6 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -44,6 +47,53 @@ constexpr float kLargestModelNumber = 1.0e6f;
 struct Vector3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;
 };
+
+// Allocator of the model's large arrays. Their memory comes zeroed from the system (a fresh
+// mapping for large blocks), and value-initialising an element writes nothing, so a page of
+// the capacity that the car never uses is never touched. Only for element types whose
+// value-initialised state is all zero bits; growing an array inside the capacity it already
+// had (resize after clear) would keep the old elements, so the arrays are only ever made at
+// their final size and replaced whole.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t n) noexcept;
+  template <typename U>
+  void construct(U* p) noexcept {
+    static_assert(std::is_trivially_copyable_v<U>, "zero bits must be a valid value");
+    (void)p;  // the memory is already zero
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
+// Zeroed memory of `bytes` (nullptr when there is none); released with ReleaseZeroedBytes.
+void* ZeroedBytes(std::size_t bytes);
+void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept;
+
+template <typename T>
+T* ZeroedAllocator<T>::allocate(std::size_t n) {
+  if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+  void* p = ZeroedBytes(n * sizeof(T));
+  if (!p) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
+
+template <typename T>
+void ZeroedAllocator<T>::deallocate(T* p, std::size_t n) noexcept {
+  ReleaseZeroedBytes(p, n * sizeof(T));
+}
+
+// A per-slot or per-triangle array of the model.
+template <typename T>
+using ModelArray = std::vector<T, ZeroedAllocator<T>>;
 
 // A colour of the file's four tables: each byte 0..255 (file scale).
 struct HsbtColor {
@@ -160,19 +210,19 @@ struct CarModel {
   // Geometry block: sized by TriangleCapacity T (= Header.TriangleCount after every
   // operation); 3T vertex slots.
   std::uint32_t TriangleCapacity = 0;
-  std::vector<Vector3> Vertices;              // 3T, part coordinates
-  std::vector<Vector3> Normals;               // 3T, unit vertex normals
-  std::vector<Vector3> DamagedVertices;       // 3T
-  std::vector<Vector3> DamagedNormals;        // 3T
-  std::vector<std::int32_t> VertexAnimFlags;  // 3T; value 4 = stays put in the driver movement
-  std::vector<Triangle> Triangles;            // T
+  ModelArray<Vector3> Vertices;              // 3T, part coordinates
+  ModelArray<Vector3> Normals;               // 3T, unit vertex normals
+  ModelArray<Vector3> DamagedVertices;       // 3T
+  ModelArray<Vector3> DamagedNormals;        // 3T
+  ModelArray<std::int32_t> VertexAnimFlags;  // 3T; value 4 = stays put in the driver movement
+  ModelArray<Triangle> Triangles;            // T
 
   // View work block, made and released with the geometry block.
-  std::vector<Vector3> CameraPoints;      // 3T; also a scratch word per slot for welding
-  std::vector<ScreenPoint> ScreenPoints;  // 3T
-  std::vector<float> VertexIntensity;     // 3T, 0..255
-  std::vector<Vector3> NormalTips;        // 3T, screen x, screen y, camera depth
-  std::vector<DrawEntry> DrawList;        // T
+  ModelArray<Vector3> CameraPoints;      // 3T; also a scratch word per slot for welding
+  ModelArray<ScreenPoint> ScreenPoints;  // 3T
+  ModelArray<float> VertexIntensity;     // 3T, 0..255
+  ModelArray<Vector3> NormalTips;        // 3T, screen x, screen y, camera depth
+  ModelArray<DrawEntry> DrawList;        // T
   std::uint32_t DrawListCount = 0;
 
   // Per-part editor data, kept beside the file's own.
@@ -225,8 +275,11 @@ bool AllocateModelStorage(CarModel& model, Messages& messages, std::uint32_t cap
 bool TakeGeometryBackup(const CarModel& model, Messages& messages, GeometryBackup& backup);
 // Frees both blocks and, unless keepTexture, the texture (TextureLoaded becomes false).
 void ReleaseModelStorage(CarModel& model, bool keepTexture);
-// Converts the whole model between memory and file orientation; its own inverse.
+// Converts the whole model between memory and file orientation; its own inverse. Only the
+// used vertex slots of the parts are converted: the others hold zero in both orientations.
 void MirrorZ(CarModel& model);
+// The header half of MirrorZ: the part and dummy positions.
+void MirrorHeaderZ(FceHeader& header);
 // Largest absolute coordinate of the part's used vertices, from 0.0.
 float ComputePartRadius(const CarModel& model, int part);
 
@@ -241,6 +294,14 @@ void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triang
 // to zero, keeps its normal. Corners outside 0..vertexCount-1 are ignored.
 void ComputeVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
                           int vertexCount);
+// The two for saving without mirroring the model: ComputeMirroredFaceNormals stores the face
+// normals MirrorZ followed by ComputeFaceNormals would (the file's orientation), reading the
+// vertices in memory orientation; ComputeMirroredVertexNormals takes such face normals and
+// stores each computed vertex normal with z negated, which is what computing in the file's
+// orientation and MirrorZ back would leave. Bit for bit, signs of zeros included.
+void ComputeMirroredFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount);
+void ComputeMirroredVertexNormals(const Triangle* triangles, Vector3* normals, int triangleCount,
+                                  int vertexCount);
 // Adds the part's position to its used Vertices and DamagedVertices and sets
 // kPartInCarCoordinates; ToPartCoordinates subtracts it and clears the flag.
 void ToCarCoordinates(CarModel& model, int part);

@@ -84,23 +84,24 @@ class Reader {
 };
 
 // Reads a per-vertex table of 12-byte vectors: each part's used vertices to its slot start,
-// then skips the vertices no part covers.
+// then skips the vertices no part covers. z is negated on the way in (the memory
+// orientation), so the load needs no pass of its own over the arrays for the mirror.
 bool ReadVectorTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
-                     std::uint64_t uncovered, std::vector<Vector3>& out) {
+                     std::uint64_t uncovered, ModelArray<Vector3>& out) {
   for (std::uint32_t p = 0; p < h.PartCount; ++p) {
     const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
     if (!reader.Read(scratch, 12 * n)) return false;
     Vector3* v = out.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint8_t* b = scratch.data() + 12 * i;
-      v[i] = {GetF32(b), GetF32(b + 4), GetF32(b + 8)};
+      v[i] = {GetF32(b), GetF32(b + 4), -GetF32(b + 8)};
     }
   }
   return reader.Skip(12 * uncovered);
 }
 
 bool ReadWordTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
-                   std::uint64_t uncovered, std::vector<std::int32_t>& out) {
+                   std::uint64_t uncovered, ModelArray<std::int32_t>& out) {
   for (std::uint32_t p = 0; p < h.PartCount; ++p) {
     const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
     if (!reader.Read(scratch, 4 * n)) return false;
@@ -274,8 +275,13 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   for (std::uint64_t t = 0; t < nt; t += kChunk / kFceTriangleSize) {                 // table 2
     const std::uint64_t n = std::min<std::uint64_t>(kChunk / kFceTriangleSize, nt - t);
     if (!reader.Read(scratch, static_cast<std::size_t>(n * kFceTriangleSize))) return false;
-    for (std::uint64_t i = 0; i < n; ++i)
-      ReadFceTriangle(scratch.data() + i * kFceTriangleSize, model.Triangles[t + i]);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      Triangle& tr = model.Triangles[t + i];
+      ReadFceTriangle(scratch.data() + i * kFceTriangleSize, tr);
+      std::swap(tr.Corners[1], tr.Corners[2]);  // the memory orientation, as for z above
+      std::swap(tr.U[1], tr.U[2]);
+      std::swap(tr.V[1], tr.V[2]);
+    }
   }
   if (!reader.Skip(80 * nv)) return false;  // tables 3 to 7
   if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedVertices)) return false;
@@ -303,11 +309,9 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   const bool smoothing = m.HasVrnlMarker();
   const int parts = model.PartCount();
   for (int p = 0; p < parts; ++p) m.PartFirstVertex[p] = 3 * m.PartFirstTriangle[p];
-  MirrorZ(model);
-  for (Triangle& t : model.Triangles) {
-    t.VertexBase = 0;
-    if (!smoothing) t.SmoothingWord = 0;
-  }
+  MirrorHeaderZ(m);  // the tables were mirrored as they were read
+  if (!smoothing)
+    for (Triangle& t : model.Triangles) t.SmoothingWord = 0;
   for (int p = 0; p < kMaxParts; ++p) {
     model.PartRadius[p] = 0.0f;
     if (p >= parts) model.PartFlags[p] = 0;
@@ -402,12 +406,23 @@ class Sink {
   bool ok_ = true;
 };
 
-void WriteVectorTable(Sink& sink, const CarModel& model, const std::vector<Vector3>& table) {
+// Writes a per-vertex table in the file's orientation (z negated), each part's used vertices.
+void WriteVectorTable(Sink& sink, const CarModel& model, const ModelArray<Vector3>& table) {
   const FceHeader& h = model.Header;
   for (int p = 0; p < model.PartCount(); ++p) {
     const Vector3* v = table.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
-    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.Vector(v[i]);
+    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.Vector({v[i].x, v[i].y, -v[i].z});
   }
+}
+
+// The file record of an in-memory triangle: corners 1 and 2 (with their U and V) exchanged,
+// as the whole model would be after MirrorZ. Face normals are left as they are.
+void WriteMirroredTriangle(const Triangle& t, std::uint8_t* record) {
+  Triangle f = t;
+  std::swap(f.Corners[1], f.Corners[2]);
+  std::swap(f.U[1], f.U[2]);
+  std::swap(f.V[1], f.V[2]);
+  WriteFceTriangle(f, record);
 }
 
 }  // namespace
@@ -443,20 +458,23 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   const std::uint32_t nt = h.TriangleCount;
   assert(model.Triangles.size() >= nt && model.TriangleCapacity >= nt);
 
-  MirrorZ(model);
+  // Everything is written in the file's orientation on the way out; the model stays in its
+  // own. The face normals of the parts are computed here in the file's orientation.
   Vector3 low, high;
   std::uint32_t compact = 0;
   for (int p = 0; p < parts; ++p) {
     const std::size_t slot = static_cast<std::size_t>(h.PartFirstVertex[p]);
     Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
-    ComputeFaceNormals(model.DamagedVertices.data() + slot, triangles, h.PartTriangleCount[p]);
-    ComputeVertexNormals(triangles, model.DamagedNormals.data() + slot, h.PartTriangleCount[p],
-                         h.PartVertexCount[p]);
-    // The box of the car coordinates, taken without moving the vertices back and forth.
+    ComputeMirroredFaceNormals(model.DamagedVertices.data() + slot, triangles,
+                               h.PartTriangleCount[p]);
+    ComputeMirroredVertexNormals(triangles, model.DamagedNormals.data() + slot,
+                                 h.PartTriangleCount[p], h.PartVertexCount[p]);
+    // The box of the car coordinates in the file's orientation, taken without moving the
+    // vertices back and forth.
     const Vector3 o = h.PartPositions[p];
     for (int i = 0; i < h.PartVertexCount[p]; ++i) {
       const Vector3& v = model.Vertices[slot + i];
-      const float x = v.x + o.x, y = v.y + o.y, z = v.z + o.z;
+      const float x = v.x + o.x, y = v.y + o.y, z = -v.z + -o.z;
       low = {std::min(low.x, x), std::min(low.y, y), std::min(low.z, z)};
       high = {std::max(high.x, x), std::max(high.y, y), std::max(high.z, z)};
     }
@@ -480,13 +498,15 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
 
   Sink sink(file);
   std::vector<std::uint8_t> header(kFceHeaderSize);
+  MirrorHeaderZ(h);
   WriteFceHeader(h, header.data());
+  MirrorHeaderZ(h);
   sink.Bytes(header.data(), header.size());
   WriteVectorTable(sink, model, model.Vertices);  // table 0
   WriteVectorTable(sink, model, model.Normals);   // table 1
   std::uint8_t record[kFceTriangleSize];
   for (std::uint32_t t = 0; t < nt; ++t) {  // table 2
-    WriteFceTriangle(model.Triangles[t], record);
+    WriteMirroredTriangle(model.Triangles[t], record);
     sink.Bytes(record, sizeof record);
   }
   sink.Zeros(56 * static_cast<std::uint64_t>(nv));       // tables 3 to 5
@@ -528,7 +548,6 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   const bool ok = sink.Finish();
   file.Close();
 
-  MirrorZ(model);
   for (int p = 0; p < parts; ++p) {
     h.PartFirstVertex[p] = 3 * h.PartFirstTriangle[p];
     Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];

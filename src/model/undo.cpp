@@ -376,7 +376,7 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
     currentGroups[p] = GetU16(block + kSurfacesBlockCurrentGroups + 2 * p);
     groupCounts[p] = GetU16(block + kSurfacesBlockGroupCounts + 2 * p);
   }
-  std::vector<Triangle> restored;
+  ModelArray<Triangle> restored;
   try {
     restored = model.Triangles;
   } catch (const std::bad_alloc&) {

@@ -126,7 +126,7 @@ TEST(InsertPartSlot, RefusesASixtyFifthPart) {
   BuildModel(model, parts);
   Light light;
   RecordingMessages messages;
-  const std::vector<Triangle> triangles = model.Triangles;
+  const ModelArray<Triangle> triangles = model.Triangles;
   EXPECT_EQ(InsertPartSlot(model, light, messages, 0, 3, 3), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], "Message: Maximal number of parts is 64!");

@@ -521,7 +521,7 @@ TEST(Undo, SurfacesFileHasTheBlockThenTheArrays) {
 TEST(Undo, SurfacesRestoreRebuildsNormalsAndRefreshesThePanel) {
   Rig rig;
   rig.Enter(kModeSurfaces);
-  const std::vector<Vector3> normals = rig.model.Normals;
+  const ModelArray<Vector3> normals = rig.model.Normals;
   for (auto& n : rig.model.Normals) n = {9, 9, 9};  // what a weld leaves behind
   rig.EditAndSnapshot(kModeSurfaces, 1);
   rig.light.IntensitiesValid = true;

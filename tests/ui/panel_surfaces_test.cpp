@@ -241,7 +241,7 @@ TEST_F(Surfaces, DriverBoxMarksTheCornersAndShowsMixedSelections) {
 
 // The three triangle operations do nothing without a current part.
 TEST_F(Surfaces, TriangleOperationsWithoutAPartDoNothing) {
-  const std::vector<std::int32_t> anim = model().VertexAnimFlags;
+  const ModelArray<std::int32_t> anim = model().VertexAnimFlags;
   std::vector<std::uint32_t> flags;
   for (const Triangle& t : model().Triangles) flags.push_back(t.Flags);
   for (int part : {-1, model().PartCount(), 1 << 20}) {
