@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   vornelle::EditorApp editor(options);
   if (!editor.window().created()) return 0;
   editor.show();
+  // A file named on the command line (the desktop entry passes one) opens at once.
+  editor.openArguments(QCoreApplication::arguments());
   app.exec();
   return 0;
 }

@@ -1,6 +1,8 @@
 // One running editor on Qt.
 #include "qt/editor_app.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -29,6 +31,16 @@ EditorApp::EditorApp(const EditorOptions& options) {
   editor_->ProgramDirectory =
       options.programDirectory.empty() ? files_->CurrentDirectory() : options.programDirectory;
   editor_->InstalledHelpDirectory = options.installedHelpDirectory;
+
+  // The desktop's own settings (recent files, geometry) live apart from Vornelle.cfg.
+  if (options.settingsFile.empty())
+    settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Vornelle",
+                                            "Vornelle");
+  else
+    settings_ = std::make_unique<QSettings>(QString::fromStdString(options.settingsFile),
+                                            QSettings::IniFormat);
+  screenWidth_ = platform_.screen.width;
+  screenHeight_ = platform_.screen.height;
 
   window_ = std::make_unique<MainWindow>(*editor_);
   owner_ = window_.get();
@@ -65,6 +77,7 @@ EditorApp::EditorApp(const EditorOptions& options) {
   window_->resize(place.width, place.height + window_->statusLineHeight());
   window_->move(place.x, place.y);
   window_->create();
+  window_->setSettings(settings_.get());
 }
 
 EditorApp::~EditorApp() {
@@ -76,10 +89,32 @@ EditorApp::~EditorApp() {
 }
 
 void EditorApp::show() {
-  if (StartupPlacement(platform_.screen.width, platform_.screen.height).maximised)
+  const QByteArray geometry = settings_->value("window/geometry").toByteArray();
+  if (!geometry.isEmpty() && window_->restoreGeometry(geometry)) {
+    window_->show();  // restoreGeometry brought back the maximised state too
+    return;
+  }
+  if (screenWidth_ > 1280) {
+    // Wide screens: two thirds of the screen, centred.
+    const int width = screenWidth_ * 2 / 3, height = screenHeight_ * 2 / 3;
+    window_->resize(width, height);
+    window_->move((screenWidth_ - width) / 2, (screenHeight_ - height) / 2);
+    window_->show();
+    return;
+  }
+  if (StartupPlacement(screenWidth_, screenHeight_).maximised)
     window_->showMaximized();
   else
     window_->show();
+}
+
+void EditorApp::openArguments(const QStringList& arguments) {
+  for (int i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.isEmpty() || argument.startsWith('-')) continue;
+    window_->OnCommandOpenPath(QFileInfo(argument).absoluteFilePath().toStdString());
+    return;
+  }
 }
 
 }  // namespace vornelle

@@ -2,7 +2,9 @@
 // and its main window. The program's main() and the window tests both make one.
 #pragma once
 
+#include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -27,7 +29,7 @@ struct EditorOptions {
   int screenWidth = 0;  // 0: the primary screen's size
   int screenHeight = 0;
   // The Qt settings (recent files, window geometry): "" for the user's config folder
-  // (~/.config/Vornelle/Vornelle.conf), else this INI file. Vornelle.cfg is another file.
+  // (~/.config/Vornelle/Vornelle.ini), else this INI file. Vornelle.cfg is another file.
   std::string settingsFile;
 };
 
@@ -38,8 +40,15 @@ class EditorApp {
   EditorApp(const EditorApp&) = delete;
   EditorApp& operator=(const EditorApp&) = delete;
 
-  // Shows the window at its start-up size and place (maximised on small screens).
+  // Shows the window: the size, place and maximised state of the last run when the settings
+  // keep them, else the start-up size and place (maximised on small screens, about two thirds
+  // of the screen, centred, on screens wider than 1280 pixels).
   void show();
+  // Opens the first file named in the program's arguments (after the program's name; Qt has
+  // taken its own options out), as a drop does. Relative names are taken from the current
+  // directory.
+  void openArguments(const QStringList& arguments);
+  QSettings& settings() { return *settings_; }
   Editor& editor() { return *editor_; }
   MainWindow& window() { return *window_; }
   QtPointer& pointer() { return pointer_; }
@@ -56,6 +65,8 @@ class EditorApp {
   std::unique_ptr<Editor> editor_;
   std::unique_ptr<Controls> panelControls_;
   std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<QSettings> settings_;
+  int screenWidth_ = 0, screenHeight_ = 0;
 };
 
 }  // namespace vornelle

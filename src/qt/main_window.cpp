@@ -10,12 +10,17 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -181,6 +186,7 @@ void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
 MainWindow::MainWindow(Editor& editor) : editor_(editor) {
   setObjectName("Vornelle");
   setWindowTitle(ShownTitle(""));
+  setAcceptDrops(true);
   if (const EmbeddedResource* r = FindEmbeddedResource("view3d_icon_64.png")) {
     QPixmap icon;
     icon.loadFromData(r->data, static_cast<int>(r->size), "PNG");
@@ -240,7 +246,13 @@ QAction* MainWindow::menuAction(int id) {
 void MainWindow::buildMenu() {
   for (const MenuPopup& popup : MainMenu()) {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(popup.title));
+    if (!fileMenu_) fileMenu_ = menu;
     for (const MenuEntry& entry : popup.entries) {
+      // The recent files go before Quit, between separators of their own.
+      if (menu == fileMenu_ && entry.id == kCmdQuit && !recentEnd_) {
+        recentEnd_ = menu->addSeparator();
+        recentEnd_->setVisible(false);
+      }
       if (entry.id == 0) {
         menu->addSeparator();
         continue;
@@ -277,6 +289,7 @@ void MainWindow::LeaveModal() { --g_modalDepth; }
 
 void MainWindow::afterEvent() {
   updateStatusLine();
+  updateRecentFiles();
   setWindowModified(editor_.model.ModelLoaded && editor_.model.Modified);
   if (quitting_ || g_modalDepth > 0) {
     idle_.stop();
@@ -297,6 +310,77 @@ void MainWindow::idleStep() {
     return;
   }
   if (!IdleStep(editor_)) idle_.stop();
+}
+
+void MainWindow::setSettings(QSettings* settings) {
+  settings_ = settings;
+  if (!settings_) return;
+  std::vector<std::string> recent;
+  for (const QString& path : settings_->value("recentFiles").toStringList()) {
+    const std::string p = path.toStdString();
+    if (p.empty() || std::find(recent.begin(), recent.end(), p) != recent.end()) continue;
+    recent.push_back(p);
+    if (recent.size() == static_cast<std::size_t>(kRecentFileCount)) break;
+  }
+  editor_.RecentFiles = recent;
+  updateRecentFiles();
+}
+
+void MainWindow::updateRecentFiles() {
+  if (editor_.RecentFiles == shownRecent_ && (!recentActions_.isEmpty() || shownRecent_.empty()))
+    return;
+  shownRecent_ = editor_.RecentFiles;
+  for (QAction* a : recentActions_) {
+    fileMenu_->removeAction(a);
+    delete a;
+  }
+  recentActions_.clear();
+  QStringList stored;
+  for (std::size_t i = 0; i < shownRecent_.size() && i < kRecentFileCount; ++i) {
+    const QString path = QString::fromStdString(shownRecent_[i]);
+    stored << path;
+    // "&1 demo.fce", the folder in the tooltip; && keeps a file's own ampersands.
+    QString name = QFileInfo(path).fileName();
+    name.replace('&', "&&");
+    auto* action = new QAction(QString("&%1 %2").arg(i + 1).arg(name), fileMenu_);
+    action->setToolTip(path);
+    action->setStatusTip(path);
+    const int id = kCmdRecentFirst + static_cast<int>(i);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { sendMenuCommand(id); });
+    fileMenu_->insertAction(recentEnd_, action);
+    recentActions_ << action;
+  }
+  if (recentEnd_) recentEnd_->setVisible(!recentActions_.isEmpty());
+  if (settings_) settings_->setValue("recentFiles", stored);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!created_ || g_modalDepth > 0 || !event->mimeData()->hasUrls()) return;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) {
+      event->acceptProposedAction();
+      return;
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  if (!created_ || g_modalDepth > 0) return;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (!url.isLocalFile()) continue;
+    event->acceptProposedAction();
+    // The drop ends before the save question and the messages open their own loops.
+    const std::string path = QFileInfo(url.toLocalFile()).absoluteFilePath().toStdString();
+    QMetaObject::invokeMethod(
+        this, [this, path] { OnCommandOpenPath(path); }, Qt::QueuedConnection);
+    return;
+  }
+}
+
+void MainWindow::OnCommandOpenPath(const std::string& path) {
+  if (!created_ || quitting_) return;
+  OpenFileByName(editor_, path);
+  afterEvent();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -455,6 +539,10 @@ void MainWindow::showPointerText(int clientX, int clientY) {
 
 void MainWindow::PostQuit(int code) {
   quitting_ = true;
+  if (settings_ && code == 0) {
+    settings_->setValue("window/geometry", saveGeometry());
+    settings_->sync();
+  }
   idle_.stop();
   if (quitHandler_) {
     quitHandler_(code);

@@ -19,6 +19,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QSettings;
 
 namespace vornelle {
 
@@ -82,6 +84,8 @@ class MainWindow : public QMainWindow, public WindowHost {
 
   // Sends a command as a menu item or accelerator does (grayed items send nothing).
   void sendMenuCommand(int id);
+  // Opens a file named outside the dialogs (command line, drop) with the save question first.
+  void OnCommandOpenPath(const std::string& path);
   // Sends the click of button id.
   void sendButtonCommand(int id);
   // After every forwarded event: starts or stops the idle step as AnimationFlags says.
@@ -109,6 +113,12 @@ class MainWindow : public QMainWindow, public WindowHost {
   // Height the status line adds to the window below the client area.
   int statusLineHeight() const;
 
+  // The Qt settings the recent files and the geometry live in (the application's keeps them).
+  // Reads the recent files from them into the editor.
+  void setSettings(QSettings* settings);
+  // The recent-file items of the File menu, newest first.
+  QList<QAction*> recentActions() const { return recentActions_; }
+
   // What PostQuit does; by default the application's event loop ends with the code.
   void setQuitHandler(std::function<void(int)> handler) { quitHandler_ = std::move(handler); }
   bool quitting() const { return quitting_; }
@@ -121,6 +131,8 @@ class MainWindow : public QMainWindow, public WindowHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
@@ -129,6 +141,7 @@ class MainWindow : public QMainWindow, public WindowHost {
   void idleStep();
   void followScreen();
   void updateStatusLine();
+  void updateRecentFiles();
   friend class ClientArea;
   void showPointerText(int clientX, int clientY);
 
@@ -145,6 +158,11 @@ class MainWindow : public QMainWindow, public WindowHost {
   QLabel* statusLabel_ = nullptr;
   QLabel* pointerLabel_ = nullptr;
   QLabel* countsLabel_ = nullptr;
+  QSettings* settings_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentEnd_ = nullptr;  // the separator after the recent files
+  QList<QAction*> recentActions_;
+  std::vector<std::string> shownRecent_;
 };
 
 }  // namespace vornelle

@@ -46,6 +46,10 @@ constexpr int kCmdHideWindows = 1020;
 constexpr int kCmdAbout = 1021;
 constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
+// The desktop's commands: 1050..1059, and the recent files 1060..1067 (newest first).
+constexpr int kCmdLoadTexture = 1050;
+constexpr int kCmdRecentFirst = 1060;
+constexpr int kRecentFileCount = 8;
 // The accelerator-only commands (Tab 1100, the view keys 1110..1116) are kCommandNextView and
 // kCommandRight .. kCommandEnd of editing/view_control.h; they always arrive, whatever the
 // menu shows.
@@ -73,7 +77,7 @@ struct MenuItemState {
   bool checked = false;
 };
 constexpr int kMenuFirst = 1000;
-constexpr int kMenuLast = 1023;
+constexpr int kMenuLast = 1089;  // the resource's items and the editor's later additions
 
 // [SECTION] File-dialog set-ups --------------------------------------------------------------
 
@@ -155,6 +159,9 @@ struct Editor {
   FileDialogSetup FceSaveDialog;       // the same
   FileDialogSetup TextureDialog;       // path: the texture path
   FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
+  // The last files opened or saved, newest first, at most kRecentFileCount; the window keeps
+  // them in its Qt settings between runs.
+  std::vector<std::string> RecentFiles;
 };
 
 // Whether CurrentPart, CurrentDummy and CurrentColor name a part, dummy or colour preset the

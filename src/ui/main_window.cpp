@@ -500,6 +500,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     BuildPanelLists(e);
     ShowPanel(e, kModeCameraLight, true);
     TransformAndRender(e);
+    NoteRecentFile(e, e.LoadedPath);
   } else if (e.model.ModelLoaded) {
     // The file could not be opened: the model in memory stays, and so do its path, its
     // title and the menus, so a later Save cannot write it over the file that failed.
@@ -535,9 +536,24 @@ void CommandOpen(Editor& e) {
   RedrawView(e);
 }
 
+// A recent file: one that is gone leaves the list with a message; any other opens after the
+// save question.
+void CommandRecentFile(Editor& e, int index) {
+  if (index < 0 || index >= static_cast<int>(e.RecentFiles.size())) return;
+  const std::string path = e.RecentFiles[index];
+  if (!e.platform.files->Exists(path)) {
+    e.RecentFiles.erase(e.RecentFiles.begin() + index);
+    e.platform.messages->Error("File '" + path +
+                               "' not found!\nIt was removed from the recent files.");
+    return;
+  }
+  OpenFileByName(e, path);
+}
+
 bool SaveTo(Editor& e, const std::string& path) {
   if (!WriteModelFile(e, path)) return false;
   ShowStatus(e, "Saved " + FileTitleOf(path));
+  NoteRecentFile(e, path);
   e.model.Modified = false;
   e.editing.SnapshotPending = false;
   RestartUndoHistory(e);
@@ -707,6 +723,16 @@ void MenuCommand(Editor& e, int id) {
     case kCmdMakerPage:
       OpenThroughShell(e, VORNELLE_MAKER_PAGE);
       break;
+    case kCmdRecentFirst:
+    case kCmdRecentFirst + 1:
+    case kCmdRecentFirst + 2:
+    case kCmdRecentFirst + 3:
+    case kCmdRecentFirst + 4:
+    case kCmdRecentFirst + 5:
+    case kCmdRecentFirst + 6:
+    case kCmdRecentFirst + 7:
+      CommandRecentFile(e, id - kCmdRecentFirst);
+      break;
     default:
       break;
   }
@@ -736,6 +762,21 @@ int MenuItemOfButton(int id) {
 }
 
 }  // namespace
+
+void OpenFileByName(Editor& editor, const std::string& path) {
+  editor.AboutShown = false;
+  if (!AskSaveBeforeClosing(editor)) return;
+  OpenChosenFile(editor, path);
+  SnapshotIfPending(editor);
+}
+
+void NoteRecentFile(Editor& editor, const std::string& path) {
+  if (path.empty()) return;
+  auto& list = editor.RecentFiles;
+  list.erase(std::remove(list.begin(), list.end(), path), list.end());
+  list.insert(list.begin(), path);
+  if (list.size() > static_cast<std::size_t>(kRecentFileCount)) list.resize(kRecentFileCount);
+}
 
 void OnCommand(Editor& editor, int id, int code, bool fromControl) {
   editor.AboutShown = false;

@@ -111,6 +111,14 @@ bool AskSaveBeforeClosing(Editor& editor);
 // (then LoadedPath and FileTitle are empty and the title is "Vornelle").
 int OpenModelFile(Editor& editor);
 
+// Opens the file at `path` as File > Open opens the one its dialog chose, with the save
+// question first: a file named on the command line, dropped on the window or picked from the
+// recent files.
+void OpenFileByName(Editor& editor, const std::string& path);
+
+// Puts `path` first in RecentFiles (once), keeping at most kRecentFileCount.
+void NoteRecentFile(Editor& editor, const std::string& path);
+
 // The file's name without its folder (the title the dialogs report).
 std::string FileTitleOf(const std::string& path);
 

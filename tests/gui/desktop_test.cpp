@@ -6,8 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -181,6 +185,134 @@ TEST_F(DesktopGui, TheSmoothingMessageAppearsOnlyForDamagedData) {
   OpenThroughMenu("broken.fce");
   EXPECT_TRUE(editor().model.ModelLoaded);
   EXPECT_TRUE(Shown(kBox));
+}
+
+// [SECTION] Files from outside the dialogs ---------------------------------------------------
+
+TEST_F(DesktopGui, AFileOnTheCommandLineOpensWithoutTheDialog) {
+  // Relative names are the current directory's.
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder.path()));
+  app->openArguments({"vornelle", "-some-option", "demo.fce"});
+  QDir::setCurrent(here);
+  EXPECT_TRUE(editor().model.ModelLoaded);
+  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(window().windowTitle(), "Vornelle: demo.fce[*]");
+  EXPECT_TRUE(action(kCmdSave)->isEnabled());
+  // A name that is not there: the same error as File > Open, and no car.
+  Start();
+  app->openArguments({"vornelle", Path("gone.fce").c_str()});
+  EXPECT_FALSE(editor().model.ModelLoaded);
+  EXPECT_TRUE(Shown("Error: Error:2"));
+}
+
+TEST_F(DesktopGui, DroppingAFileOpensItAfterTheSaveQuestion) {
+  QFile::copy(folder.filePath("demo.fce"), folder.filePath("other.fce"));
+  QFile::copy(folder.filePath("demo00.tga"), folder.filePath("other00.tga"));
+  auto drop = [&](const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at(400, 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    QApplication::processEvents();
+  };
+  drop(folder.filePath("demo.fce"));
+  EXPECT_TRUE(editor().model.ModelLoaded);
+  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  // With unsaved changes the question comes first; Cancel keeps the car that is open.
+  editor().model.Modified = true;
+  messages.three_way_answers.push_back(Answer::Cancel);
+  drop(folder.filePath("other.fce"));
+  EXPECT_TRUE(Shown("Question: Save FCE file before closing?"));
+  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  messages.three_way_answers.push_back(Answer::No);
+  drop(folder.filePath("other.fce"));
+  EXPECT_EQ(editor().LoadedPath, Path("other.fce"));
+  EXPECT_TRUE(dialogs.requests.empty());
+}
+
+TEST_F(DesktopGui, TheRecentFilesSurviveARestartAndAMissingOneLeavesTheList) {
+  EXPECT_TRUE(window().recentActions().isEmpty());
+  QFile::copy(folder.filePath("demo.fce"), folder.filePath("other.fce"));
+  QFile::copy(folder.filePath("demo00.tga"), folder.filePath("other00.tga"));
+  OpenThroughMenu("demo.fce");
+  OpenThroughMenu("other.fce");
+  ASSERT_EQ(window().recentActions().size(), 2);
+  EXPECT_EQ(window().recentActions()[0]->text(), "&1 other.fce");
+  EXPECT_EQ(window().recentActions()[1]->text(), "&2 demo.fce");
+  // Saving under a new name puts that name first.
+  dialogs.file_answers.push_back({true, Path("saved.fce"), 1});
+  action(kCmdSaveAs)->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(editor().RecentFiles.size(), 3u);
+  EXPECT_EQ(editor().RecentFiles[0], Path("saved.fce"));
+
+  // A later run shows the same list; the entries open with the save question first.
+  Start();
+  ASSERT_EQ(window().recentActions().size(), 3);
+  EXPECT_EQ(editor().RecentFiles,
+            (std::vector<std::string>{Path("saved.fce"), Path("other.fce"), Path("demo.fce")}));
+  window().recentActions()[2]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(window().recentActions()[0]->text(), "&1 demo.fce");
+  // A file that went away: a message, and it leaves the list, now and in the next run.
+  ASSERT_TRUE(QFile::remove(folder.filePath("other.fce")));
+  ASSERT_EQ(editor().RecentFiles[2], Path("other.fce"));
+  messages.shown.clear();
+  window().recentActions()[2]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("other.fce' not found!"), std::string::npos);
+  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(window().recentActions().size(), 2);
+  Start();
+  EXPECT_EQ(editor().RecentFiles, (std::vector<std::string>{Path("demo.fce"), Path("saved.fce")}));
+}
+
+TEST_F(DesktopGui, TheListKeepsTheLastEightFiles) {
+  for (int i = 0; i < 10; ++i) {
+    const QString name = QString("car%1.fce").arg(i);
+    QFile::copy(folder.filePath("demo.fce"), folder.filePath(name));
+    QFile::copy(folder.filePath("demo00.tga"), folder.filePath(QString("car%100.tga").arg(i)));
+    OpenThroughMenu(name.toStdString().c_str());
+  }
+  ASSERT_EQ(window().recentActions().size(), 8);
+  EXPECT_EQ(window().recentActions()[0]->text(), "&1 car9.fce");
+  EXPECT_EQ(window().recentActions()[7]->text(), "&8 car2.fce");
+  EXPECT_EQ(window().recentActions()[7]->data().toInt(), 1067);
+}
+
+// [SECTION] Window geometry ------------------------------------------------------------------
+
+TEST_F(DesktopGui, AWideScreenStartsAtTwoThirdsAndLaterRunsRestoreTheGeometry) {
+  Start(1600, 1000);
+  EXPECT_EQ(window().size(), QSize(1066, 666));
+  EXPECT_FALSE(window().isMaximized());
+  window().resize(900, 700);
+  window().move(40, 30);
+  QApplication::processEvents();
+  const QRect before = window().geometry();
+  action(kCmdQuit)->trigger();  // the close writes the geometry
+  ASSERT_EQ(quitCodes, (std::vector<int>{0}));
+  Start(1600, 1000);
+  EXPECT_EQ(window().size(), before.size());
+  EXPECT_EQ(window().geometry().topLeft(), before.topLeft());
+  // The view follows the restored client size (within the offscreen platform's screen).
+  QApplication::processEvents();
+  EXPECT_EQ(editor().ClientWidth, window().client()->width());
+  // The maximised state comes back too.
+  window().showMaximized();
+  QApplication::processEvents();
+  action(kCmdQuit)->trigger();
+  Start(1600, 1000);
+  EXPECT_TRUE(window().isMaximized());
 }
 
 }  // namespace
