@@ -39,13 +39,8 @@ int main(int argc, char** argv) {
   if (!BuildSampleCar(*model, messages)) return 1;
   if (!SaveModelFile(*model, light, *files, messages, folder + "/demo.fce")) return 1;
   const std::vector<std::uint8_t> texture = BuildSampleTexture();
-  auto file = files->CreateForWriting(folder + "/demo00.tga");
-  if (!file) {
-    messages.SystemError(errno);
+  if (!WriteFileSafely(*files, messages, folder + "/demo00.tga", texture.data(), texture.size()))
     return 1;
-  }
-  if (!file->Write(texture.data(), texture.size())) return 1;
-  file->Close();
   std::printf("%s/demo.fce: %u triangles, %u vertices, %d parts\n", folder.c_str(),
               model->Header.TriangleCount, model->Header.VertexCount, model->PartCount());
   return 0;

@@ -20,7 +20,7 @@ int UsageError(const CliCommand& command) {
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages) {
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
-    messages.SystemError(errno ? errno : ENOENT);
+    messages.SystemError(errno ? errno : ENOENT, "reading", path);
     return false;
   }
   if (!LoadModel(car.model, car.light, messages, *file, false)) return false;

@@ -125,7 +125,8 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
   return true;
 }
 
-bool WritePng(const std::string& path, const ViewBuffers& b, Messages& messages) {
+bool WritePng(FileSystem& files, const std::string& path, const ViewBuffers& b,
+              Messages& messages) {
 #if VORNELLE_HAVE_PNG
   const int w = b.Rect.Width, h = b.Rect.Height;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
@@ -144,13 +145,23 @@ bool WritePng(const std::string& path, const ViewBuffers& b, Messages& messages)
   image.width = static_cast<png_uint_32>(w);
   image.height = static_cast<png_uint_32>(h);
   image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), w * 3, nullptr)) {
+  // The picture is made in memory and written as every other file is, so a planted link or a
+  // full disk cannot cost the old picture.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), w * 3, nullptr)) {
     messages.Error("Can't write the PNG file: " + std::string(image.message));
     png_image_free(&image);
     return false;
   }
-  return true;
+  std::vector<std::uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), w * 3, nullptr)) {
+    messages.Error("Can't write the PNG file: " + std::string(image.message));
+    png_image_free(&image);
+    return false;
+  }
+  return WriteFileSafely(files, messages, path, png.data(), size);
 #else
+  (void)files;
   (void)path;
   (void)b;
   messages.Error("This vornelle-cli was built without PNG support.");
@@ -177,7 +188,7 @@ int RunRender(int argc, char** argv) {
     std::unique_ptr<File> file = files->OpenForReading(texturePath);
     if (!file) {
       if (textureGiven) {
-        messages.SystemError(errno ? errno : ENOENT);
+        messages.SystemError(errno ? errno : ENOENT, "reading", texturePath);
         return 1;
       }
     } else if (!ReadTexture(model, messages, *file) && textureGiven) {
@@ -239,7 +250,7 @@ int RunRender(int argc, char** argv) {
 
   TransformScene(*view, model, light);
   RenderFrame(*view, model);
-  return WritePng(o.output, view->Buffers, messages) ? 0 : 1;
+  return WritePng(*files, o.output, view->Buffers, messages) ? 0 : 1;
 }
 
 }  // namespace vornelle

@@ -22,27 +22,11 @@ std::string WithoutExtension(const std::string& path) {
 
 int WritePartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
                   const CarModel& model, int part, const std::string& texturePath) {
-  const std::string temporary = SaveTemporaryPath(path);
-  errno = 0;
-  std::unique_ptr<File> file = files.CreateForWriting(temporary);
-  if (!file) {
-    messages.SystemError(errno ? errno : EIO);
-    return 0;
-  }
-  const int written = format == PartFormat::Obj ? WriteObjPart(*file, model, part, texturePath)
-                                                : WriteDxfPart(*file, model, part);
-  file.reset();
-  if (!written) {
-    files.Delete(temporary);
-    return 0;
-  }
-  errno = 0;
-  if (!files.Rename(temporary, path)) {
-    messages.SystemError(errno ? errno : EIO);
-    files.Delete(temporary);
-    return 0;
-  }
-  return 1;
+  const bool written = WriteFileSafely(files, messages, path, [&](File& file) {
+    return format == PartFormat::Obj ? WriteObjPart(file, model, part, texturePath) != 0
+                                     : WriteDxfPart(file, model, part) != 0;
+  });
+  return written ? 1 : 0;
 }
 
 int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
@@ -50,13 +34,13 @@ int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path,
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
-    messages.SystemError(errno ? errno : EIO);
+    messages.SystemError(errno ? errno : EIO, "reading", path);
     return 0;
   }
   errno = 0;
   const std::int64_t size = file->Size();
   if (size < 0) {
-    messages.SystemError(errno ? errno : EIO);
+    messages.SystemError(errno ? errno : EIO, "reading", path);
     file->Close();
     return 0;
   }

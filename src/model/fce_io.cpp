@@ -562,29 +562,10 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
 
 // [SECTION] SaveModelFile --------------------------------------------------------------------
 
-std::string SaveTemporaryPath(const std::string& path) { return path + ".saving.tmp"; }
-
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path) {
-  const std::string temporary = SaveTemporaryPath(path);
-  std::unique_ptr<File> file = files.CreateForWriting(temporary);
-  if (!file) {
-    messages.SystemError(errno ? errno : EACCES);
-    return false;
-  }
-  const bool written = SaveModel(model, light, *file);
-  file.reset();
-  if (!written) {
-    files.Delete(temporary);
-    return false;
-  }
-  if (!files.Rename(temporary, path)) {
-    const int code = errno ? errno : EIO;
-    files.Delete(temporary);
-    messages.SystemError(code);
-    return false;
-  }
-  return true;
+  return WriteFileSafely(files, messages, path,
+                         [&](File& file) { return SaveModel(model, light, file); });
 }
 
 }  // namespace vornelle

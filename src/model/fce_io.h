@@ -41,14 +41,11 @@ bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bo
 // restored all the same. Clears light.IntensitiesValid.
 bool SaveModel(CarModel& model, Light& light, File& file);
 
-// Saves to `path` through a temporary file in the same folder that replaces the target only
-// after every write succeeded. When the temporary file cannot be made, a write fails or the
-// rename fails, the system error box is shown, the temporary file is removed, the old file
-// at `path` is left byte for byte as it was, and false is returned.
+// Saves to `path` through WriteFileSafely: the old file is replaced only after every write
+// succeeded, keeps its mode and group, and a link to it stays a link. On any failure the error
+// box names the file, the old file at `path` is left byte for byte as it was, and false is
+// returned.
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path);
-
-// The temporary file SaveModelFile writes before renaming it over `path`.
-std::string SaveTemporaryPath(const std::string& path);
 
 }  // namespace vornelle

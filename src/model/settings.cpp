@@ -103,12 +103,11 @@ bool ReadSettings(SettingsRecord& record, SettingsValues& values, FileSystem& fi
 bool WriteSettings(SettingsRecord& record, const SettingsValues& values, FileSystem& files,
                    const std::string& programDirectory) {
   FillSettingsRecord(record, values);
-  std::unique_ptr<File> file = files.CreateForWriting(SettingsPath(programDirectory));
-  if (!file) return false;
-  file->Quiet();  // nor one that cannot be written
-  const bool ok = file->Write(record.bytes.data(), record.bytes.size());
-  file->Close();
-  return ok;
+  WriteOptions quiet;
+  quiet.quiet = true;  // nor one that cannot be written
+  NoMessages none;
+  return WriteFileSafely(files, none, SettingsPath(programDirectory), record.bytes.data(),
+                         record.bytes.size(), quiet);
 }
 
 }  // namespace vornelle

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -50,13 +51,14 @@ bool EnsureFolder(UndoStore& store) {
   return true;
 }
 
-// Creates the slot's file for writing; nullptr after the system error box.
-std::unique_ptr<File> CreateSlotFile(UndoStore& store, int slot) {
-  if (!EnsureFolder(store)) return nullptr;
-  errno = 0;
-  auto file = store.Files.CreateForWriting(UndoFilePath(store, slot));
-  if (!file) store.Shown.SystemError(errno);
-  return file;
+// Writes the slot's file through the safe writer: only this user may read it (0600), and it
+// is not flushed to the disk, since it lives no longer than the editor. False after the
+// system error box.
+bool WriteSlotFile(UndoStore& store, int slot, const std::function<bool(File&)>& write) {
+  WriteOptions scratch;
+  scratch.durable = false;
+  scratch.newMode = 0600;
+  return WriteFileSafely(store.Files, store.Shown, UndoFilePath(store, slot), write, scratch);
 }
 
 // Opens the slot's file for reading; nullptr after the system error box.
@@ -64,7 +66,9 @@ std::unique_ptr<File> OpenSlotFile(UndoStore& store, int slot) {
   errno = 0;
   std::unique_ptr<File> file;
   if (!store.Folder.empty()) file = store.Files.OpenForReading(UndoFilePath(store, slot));
-  if (!file) store.Shown.SystemError(store.Folder.empty() ? ENOENT : errno);
+  if (!file)
+    store.Shown.SystemError(store.Folder.empty() ? ENOENT : errno, "reading",
+                            UndoFilePath(store, slot));
   return file;
 }
 
@@ -138,16 +142,13 @@ bool SnapshotParts(UndoStore& store, UndoTarget& target, int slot, bool& redoLos
   CarModel& model = target.model;
   PartsSmoothingKeep keep;
   if (!KeepPartsSmoothing(model, keep)) return false;
-  auto file = CreateSlotFile(store, slot);
-  if (!file) return false;
+  if (!EnsureFolder(store)) return false;
   redoLost = true;  // the slot's old file is gone from here on
-  if (!SaveModel(model, target.light, *file)) {
-    file->Close();
-    file.reset();
+  if (!WriteSlotFile(store, slot,
+                     [&](File& file) { return SaveModel(model, target.light, file); })) {
     DropSlotFile(store, slot);
     return false;
   }
-  file->Close();
   FillPartsRecord(model, store.RecordArea.data() + slot * kPartsUndoRecordSize);
   store.PartsSmoothing[slot] = std::move(keep);
   return true;
@@ -323,16 +324,15 @@ bool SnapshotSurfaces(UndoStore& store, UndoTarget& target, int slot, bool& redo
   PutVectors(damaged, model.DamagedVertices.data(), 3 * nt);
   PutWords(anim, model.VertexAnimFlags.data(), 3 * nt);
 
-  auto file = CreateSlotFile(store, slot);
-  if (!file) return false;
+  if (!EnsureFolder(store)) return false;
   redoLost = true;
   // Each write shows the system error itself when it falls short.
-  bool written = file->Write(block, kSurfacesUndoBlockSize) && file->Write(triangles, 56 * nt) &&
-                 file->Write(vertices, 36 * nt) && file->Write(damaged, 36 * nt) &&
-                 file->Write(anim, 12 * nt);
-  file->Close();
+  const bool written = WriteSlotFile(store, slot, [&](File& file) {
+    return file.Write(block, kSurfacesUndoBlockSize) && file.Write(triangles, 56 * nt) &&
+           file.Write(vertices, 36 * nt) && file.Write(damaged, 36 * nt) &&
+           file.Write(anim, 12 * nt);
+  });
   if (!written) {
-    file.reset();
     DropSlotFile(store, slot);
     return false;
   }

@@ -1,4 +1,10 @@
-// POSIX implementation of the file operations, and the in-memory file.
+// POSIX implementation of the file operations, the safe writer, and the in-memory file.
+//
+// [SECTION] Error texts
+// [SECTION] Files on POSIX calls
+// [SECTION] Replacing a file
+// [SECTION] The file system
+// [SECTION] Memory file and helpers
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,16 +14,38 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 #include "platform/platform.h"
 
 namespace vornelle {
 
+// [SECTION] Error texts ----------------------------------------------------------------------
+
+std::string Messages::SystemErrorText(int code, const std::string& action,
+                                      const std::string& path) {
+  if (code == kNotARegularFile)
+    return "'" + path + "' is not a regular file (a pipe, a device or a socket)!";
+  std::string text = "Error:" + std::to_string(code);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+  const char* words = ::strerrordesc_np(code);  // unlike strerror, safe on any thread
+#else
+  const char* words = std::strerror(code);
+#endif
+  if (words && *words) text += std::string(" (") + words + ")";
+  if (!action.empty()) text += " " + action;
+  if (!path.empty()) text += " '" + path + "'";
+  return text;
+}
+
 namespace {
+
+// [SECTION] Files on POSIX calls -------------------------------------------------------------
 
 class PosixFile final : public File {
  public:
-  PosixFile(int fd, Messages* messages) : fd_(fd), messages_(messages) {}
+  PosixFile(int fd, Messages* messages, std::string path, const char* action)
+      : fd_(fd), messages_(messages), path_(std::move(path)), action_(action) {}
   ~PosixFile() override { Close(); }
 
   bool Read(void* buffer, std::size_t n) override {
@@ -76,29 +104,219 @@ class PosixFile final : public File {
 
  private:
   void Fail(int code) {
-    if (messages_ && !quiet_) messages_->SystemError(code);
+    if (messages_ && !quiet_) messages_->SystemError(code, action_, path_);
   }
   int fd_;
   Messages* messages_;
+  std::string path_;
+  const char* action_;
 };
+
+// [SECTION] Replacing a file -----------------------------------------------------------------
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows `path` through every symbolic link to the file that would be written. `exists`
+// false: nothing is there (yet); `real` is where it will be made. False with errno set when
+// the chain does not end or cannot be read.
+bool ResolveTarget(const std::string& path, std::string& real, bool& exists, struct stat& st) {
+  std::string p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (::lstat(p.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      exists = false;
+      real = p;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      real = p;
+      return true;
+    }
+    std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) >= link.size()) {  // grew meanwhile
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string target(link.data(), static_cast<std::size_t>(n));
+    p = !target.empty() && target[0] == '/' ? target : FolderOf(p) + "/" + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+class PosixReplacement final : public ReplacementFile {
+ public:
+  PosixReplacement(int fd, Messages* messages, std::string shownPath, std::string temporary,
+                   std::string real, bool existed, const struct stat& old, bool durable)
+      : fd_(fd),
+        messages_(messages),
+        shown_(std::move(shownPath)),
+        temporary_(std::move(temporary)),
+        real_(std::move(real)),
+        existed_(existed),
+        old_(old),
+        durable_(durable) {}
+  ~PosixReplacement() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temporary_.c_str());
+  }
+
+  bool Read(void*, std::size_t) override { return Fail(EBADF); }
+  bool Write(const void* buffer, std::size_t n) override {
+    if (fd_ < 0 || closed_) return Fail(EBADF);
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < n) {
+      ssize_t put = ::write(fd_, in + done, n - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return Fail(put < 0 ? errno : ENOSPC);
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+  bool Seek(std::int64_t offset, SeekFrom from) override {
+    int whence = from == SeekFrom::Start     ? SEEK_SET
+                 : from == SeekFrom::Current ? SEEK_CUR
+                                             : SEEK_END;
+    if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(offset), whence) < 0)
+      return Fail(fd_ < 0 ? EBADF : errno);
+    return true;
+  }
+  std::int64_t Size() override {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+  }
+  std::int64_t Position() override {
+    return fd_ < 0 ? -1 : static_cast<std::int64_t>(::lseek(fd_, 0, SEEK_CUR));
+  }
+  void Close() override { closed_ = true; }
+
+  bool Commit() override {
+    if (fd_ < 0 || committed_) {
+      errno = EBADF;
+      return false;
+    }
+    if (durable_ && ::fsync(fd_) != 0) return false;
+    if (existed_) {
+      // Owner and group first: changing them may clear the set-id bits that fchmod sets.
+      if (::fchown(fd_, old_.st_uid, old_.st_gid) != 0)
+        (void)!::fchown(fd_, (uid_t)-1, old_.st_gid);
+      if (::fchmod(fd_, old_.st_mode & 07777) != 0) return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return false;  // some file systems report a lost write only here
+    if (::rename(temporary_.c_str(), real_.c_str()) != 0) return false;
+    committed_ = true;
+    if (durable_) {
+      // The rename itself lives in the folder. Once it is done the new content is in place,
+      // so a folder that cannot be flushed is not reported as a failed save.
+      const int folder = ::open(FolderOf(real_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(int code) {
+    if (messages_ && !quiet_) messages_->SystemError(code, "writing", shown_);
+    return false;
+  }
+  int fd_;
+  Messages* messages_;
+  std::string shown_;      // the path as the user named it
+  std::string temporary_;  // in the real file's folder
+  std::string real_;       // the file the links end at
+  bool existed_;
+  struct stat old_;
+  bool durable_;
+  bool closed_ = false;
+  bool committed_ = false;
+};
+
+// Makes the temporary file: ".vrnl" + 10 random letters and digits + ".tmp" in `folder`,
+// exclusive and never through a link. -1 with errno set on failure.
+int MakeTemporaryFile(const std::string& folder, unsigned mode, std::string& name) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                         static_cast<std::uint64_t>(::getpid()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string leaf = ".vrnl";
+    for (int i = 0; i < 10; ++i) leaf += kLetters[random() % (sizeof kLetters - 1)];
+    leaf += ".tmp";
+    name = (folder == "/" ? "" : folder) + "/" + leaf;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// [SECTION] The file system ------------------------------------------------------------------
 
 class Posix final : public FileSystem {
  public:
   std::unique_ptr<File> OpenForReading(const std::string& path) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    // A pipe or a device would block in open, or act on being opened: look first, open
+    // without waiting, and look again at what was opened.
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      errno = EISDIR;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      errno = NotAFile(st);
       return nullptr;
     }
-    return std::make_unique<PosixFile>(fd, messages);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const int code = NotAFile(st);
+      ::close(fd);
+      errno = code;
+      return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return std::make_unique<PosixFile>(fd, messages, path, "reading");
   }
   std::unique_ptr<File> CreateForWriting(const std::string& path) override {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return nullptr;
-    return std::make_unique<PosixFile>(fd, messages);
+    return std::make_unique<PosixFile>(fd, messages, path, "writing");
+  }
+  std::unique_ptr<ReplacementFile> BeginReplacing(const std::string& path,
+                                                  const WriteOptions& options) override {
+    std::string real;
+    bool exists = false;
+    struct stat st;
+    std::memset(&st, 0, sizeof st);
+    if (path.empty()) {
+      errno = ENOENT;
+      return nullptr;
+    }
+    if (!ResolveTarget(path, real, exists, st)) return nullptr;
+    if (exists && !S_ISREG(st.st_mode)) {
+      errno = NotAFile(st);
+      return nullptr;
+    }
+    // The system's own rule for opening the file for writing, with the effective ids; the
+    // superuser passes it as the system lets it write.
+    if (exists && ::faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
+    std::string temporary;
+    const int fd = MakeTemporaryFile(FolderOf(real), exists ? 0600 : options.newMode, temporary);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixReplacement>(fd, messages, path, temporary, real, exists, st,
+                                              options.durable);
   }
   bool Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool Rename(const std::string& from, const std::string& to) override {
@@ -129,6 +347,11 @@ class Posix final : public FileSystem {
   bool RemoveDirectory(const std::string& path) override { return ::rmdir(path.c_str()) == 0; }
 
   Messages* messages = nullptr;
+
+ private:
+  static int NotAFile(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
+  }
 };
 
 }  // namespace
@@ -137,6 +360,32 @@ std::unique_ptr<FileSystem> MakePosixFileSystem(Messages& messages) {
   auto posix = std::make_unique<Posix>();
   posix->messages = &messages;
   return posix;
+}
+
+// [SECTION] Memory file and helpers ---------------------------------------------------------
+
+bool WriteFileSafely(FileSystem& files, Messages& messages, const std::string& path,
+                     const std::function<bool(File&)>& write, const WriteOptions& options) {
+  errno = 0;
+  std::unique_ptr<ReplacementFile> file = files.BeginReplacing(path, options);
+  if (!file) {
+    if (!options.quiet) messages.SystemError(errno ? errno : EIO, "writing", path);
+    return false;
+  }
+  if (options.quiet) file->Quiet();
+  if (!write(*file)) return false;  // the file showed its error; dropping it cleans up
+  errno = 0;
+  if (!file->Commit()) {
+    if (!options.quiet) messages.SystemError(errno ? errno : EIO, "writing", path);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileSafely(FileSystem& files, Messages& messages, const std::string& path,
+                     const void* data, std::size_t size, const WriteOptions& options) {
+  return WriteFileSafely(
+      files, messages, path, [&](File& file) { return file.Write(data, size); }, options);
 }
 
 bool MemoryFile::Read(void* buffer, std::size_t n) {
@@ -178,7 +427,7 @@ bool ReadWholeFile(FileSystem& fs, Messages& messages, const std::string& path,
                    std::vector<std::uint8_t>& bytes, std::size_t limit) {
   auto file = fs.OpenForReading(path);
   if (!file) {
-    messages.SystemError(errno);
+    messages.SystemError(errno, "reading", path);
     return false;
   }
   std::int64_t size = file->Size();

@@ -40,7 +40,7 @@ class MemoryFsFile final : public File {
   bool Read(void* buffer, std::size_t n) override {
     if (closed_ || writing_ || position_ > snapshot_.size() || snapshot_.size() - position_ < n) {
       if (!writing_ && !closed_) position_ = snapshot_.size();
-      if (!quiet_) messages_.SystemError(closed_ || writing_ ? EBADF : 0);
+      if (!quiet_) messages_.SystemError(closed_ || writing_ ? EBADF : 0, "reading", path_);
       return false;
     }
     if (n) std::memcpy(buffer, snapshot_.data() + position_, n);
@@ -49,12 +49,12 @@ class MemoryFsFile final : public File {
   }
   bool Write(const void* buffer, std::size_t n) override {
     if (closed_ || !writing_) {
-      if (!quiet_) messages_.SystemError(EBADF);
+      if (!quiet_) messages_.SystemError(EBADF, "writing", path_);
       return false;
     }
     auto it = fs_.files.find(path_);
     if (it == fs_.files.end()) {  // deleted under us
-      if (!quiet_) messages_.SystemError(ENOENT);
+      if (!quiet_) messages_.SystemError(ENOENT, "writing", path_);
       return false;
     }
     auto& bytes = it->second;
@@ -63,7 +63,7 @@ class MemoryFsFile final : public File {
       if (position_ + room > bytes.size()) bytes.resize(position_ + room);
       if (room) std::memcpy(bytes.data() + position_, buffer, room);
       position_ += room;
-      if (!quiet_) messages_.SystemError(ENOSPC);
+      if (!quiet_) messages_.SystemError(ENOSPC, "writing", path_);
       return false;
     }
     if (position_ + n > bytes.size()) bytes.resize(position_ + n);
@@ -77,7 +77,7 @@ class MemoryFsFile final : public File {
                         : from == SeekFrom::Current ? static_cast<std::int64_t>(position_)
                                                     : size;
     if (closed_ || base + offset < 0) {
-      if (!quiet_) messages_.SystemError(EINVAL);
+      if (!quiet_) messages_.SystemError(EINVAL, writing_ ? "writing" : "reading", path_);
       return false;
     }
     position_ = static_cast<std::size_t>(base + offset);
@@ -102,9 +102,72 @@ class MemoryFsFile final : public File {
   bool closed_ = false;
 };
 
+// The new content of a file, kept aside until Commit.
+class MemoryReplacement final : public ReplacementFile {
+ public:
+  MemoryReplacement(Messages& messages, MemoryFileSystem& fs, std::string path,
+                    std::size_t write_limit)
+      : file_(messages), fs_(fs), path_(std::move(path)), messages_(messages) {
+    file_.Quiet();  // its faults are reported here, naming the target
+    file_.FailWritesAfter(write_limit);
+  }
+  bool Read(void*, std::size_t) override { return Fail(EBADF); }
+  bool Write(const void* buffer, std::size_t n) override {
+    if (closed_) return Fail(EBADF);
+    return file_.Write(buffer, n) || Fail(ENOSPC);
+  }
+  bool Seek(std::int64_t offset, SeekFrom from) override {
+    return file_.Seek(offset, from) || Fail(EINVAL);
+  }
+  std::int64_t Size() override { return file_.Size(); }
+  std::int64_t Position() override { return file_.Position(); }
+  void Close() override { closed_ = true; }
+  bool Commit() override {
+    if (committed_ || fs_.fail_commit.count(path_)) {
+      errno = committed_ ? EBADF : EIO;
+      return false;
+    }
+    fs_.files[path_] = file_.bytes();
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  bool Fail(int code) {
+    if (!quiet_) messages_.SystemError(code, "writing", path_);
+    return false;
+  }
+  MemoryFile file_;
+  MemoryFileSystem& fs_;
+  std::string path_;
+  Messages& messages_;
+  bool closed_ = false;
+  bool committed_ = false;
+};
+
 }  // namespace
 
+std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacing(const std::string& path,
+                                                                  const WriteOptions&) {
+  if (path.empty() || fail_create.count(path) || directories.count(path) ||
+      special_files.count(path)) {
+    errno = path.empty()              ? ENOENT
+            : fail_create.count(path) ? EACCES
+            : directories.count(path) ? EISDIR
+                                      : kNotARegularFile;
+    return nullptr;
+  }
+  auto limit = fail_writes_after.find(path);
+  ++replacements;
+  return std::make_unique<MemoryReplacement>(
+      messages_, *this, path, limit == fail_writes_after.end() ? SIZE_MAX : limit->second);
+}
+
 std::unique_ptr<File> MemoryFileSystem::OpenForReading(const std::string& path) {
+  if (directories.count(path) || special_files.count(path)) {
+    errno = directories.count(path) ? EISDIR : kNotARegularFile;
+    return nullptr;
+  }
   if (fail_open.count(path) || !files.count(path)) {
     errno = fail_open.count(path) ? EACCES : ENOENT;
     return nullptr;

@@ -33,6 +33,11 @@ class MemoryFileSystem final : public FileSystem {
   explicit MemoryFileSystem(Messages& messages) : messages_(messages) {}
   std::unique_ptr<File> OpenForReading(const std::string& path) override;
   std::unique_ptr<File> CreateForWriting(const std::string& path) override;
+  // The new content is kept aside and replaces the file on Commit. The faults below apply
+  // under the target's path: fail_create refuses it, fail_writes_after fills the disk,
+  // fail_commit makes the last step fail (with the target as it was).
+  std::unique_ptr<ReplacementFile> BeginReplacing(const std::string& path,
+                                                  const WriteOptions& options) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
@@ -49,6 +54,10 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, std::size_t> fail_writes_after;
   std::set<std::string> fail_create;  // CreateForWriting fails (folder not writable)
   std::set<std::string> fail_open;    // OpenForReading fails
+  std::set<std::string> fail_commit;  // ReplacementFile::Commit fails with EIO
+  // Paths that are pipes, devices or sockets: opening or replacing them is refused.
+  std::set<std::string> special_files;
+  int replacements = 0;  // BeginReplacing calls that gave a file
   int temp_counter = 0;
 
  private:

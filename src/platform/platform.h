@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +32,33 @@ class Messages {
   virtual void Message(const std::string& text) = 0;   // caption "Message", information icon, OK
   virtual bool Question(const std::string& text) = 0;  // caption "Question", OK/Cancel; true for OK
   virtual Answer ThreeWay(const std::string& text) = 0;  // caption "Question", Yes/No/Cancel
-  // The error box with "Error:" and the code in decimal; nothing when the code is 0.
+  // The system error box: "Error:" and the code in decimal, then the system's own words,
+  // "Error:28 (No space left on device)"; nothing when the code is 0.
   void SystemError(int code) {
-    if (code != 0) Error("Error:" + std::to_string(code));
+    if (code != 0) Error(SystemErrorText(code, {}, {}));
   }
+  // The same naming what failed and on which file:
+  // "Error:28 (No space left on device) writing 'car.fce'".
+  void SystemError(int code, const std::string& action, const std::string& path) {
+    if (code != 0) Error(SystemErrorText(code, action, path));
+  }
+  // The text of the boxes above; `action` and `path` are left out when empty. The code
+  // kNotARegularFile gives "'name' is not a regular file (a pipe, a device or a socket)!".
+  static std::string SystemErrorText(int code, const std::string& action, const std::string& path);
 };
+
+// Shows nothing; questions answer Cancel. For work whose failures the user is never told of.
+class NoMessages final : public Messages {
+ public:
+  void Error(const std::string&) override {}
+  void Message(const std::string&) override {}
+  bool Question(const std::string&) override { return false; }
+  Answer ThreeWay(const std::string&) override { return Answer::Cancel; }
+};
+
+// The errno a file system reports for a path that names a pipe, a device or a socket where a
+// file was expected (folders report EISDIR). Above every code the system itself uses.
+constexpr int kNotARegularFile = 100000;
 
 // [SECTION] Files ----------------------------------------------------------------------------
 
@@ -59,6 +82,24 @@ class File {
   bool quiet_ = false;
 };
 
+// How WriteFileSafely treats one file.
+struct WriteOptions {
+  bool quiet = false;       // failures show nothing (the settings file)
+  bool durable = true;      // fsync the file and its folder; false for scratch files (undo slots)
+  unsigned newMode = 0666;  // permission bits of a file that did not exist, less the umask
+};
+
+// A file being written in place of another: writes go to a temporary file of its own in the
+// target's real folder, and nothing changes at the target until Commit. Close only ends the
+// writing; destroying it without a successful Commit removes the temporary file.
+class ReplacementFile : public File {
+ public:
+  // Flushes (when durable), gives the temporary file the target's mode and group (and owner
+  // where allowed), renames it over the target and flushes the folder. False with errno set
+  // and nothing shown when any step failed; the target is then as it was.
+  virtual bool Commit() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -66,7 +107,16 @@ class FileSystem {
   // errno tells why. Shows nothing: callers decide whether a missing file is an error.
   virtual std::unique_ptr<File> OpenForReading(const std::string& path) = 0;
   // Creates or truncates a file for writing (others may read). nullptr on failure, no message.
+  // For scratch files of tests and tools only: every file of the user goes through
+  // WriteFileSafely.
   virtual std::unique_ptr<File> CreateForWriting(const std::string& path) = 0;
+  // Starts writing a new content for `path` (see WriteFileSafely, which is the way to use
+  // it). nullptr with errno set and no message when it cannot be written: the target is not
+  // a regular file (EISDIR, kNotARegularFile), the user may not write it (EACCES, EROFS), its
+  // folder does not take a new file, or a link chain does not end (ELOOP). Its writes name
+  // `path` in their error boxes.
+  virtual std::unique_ptr<ReplacementFile> BeginReplacing(const std::string& path,
+                                                          const WriteOptions& options) = 0;
   virtual bool Delete(const std::string& path) = 0;
   // Replaces `to` by `from` in one step (same folder); false with errno set on failure.
   virtual bool Rename(const std::string& from, const std::string& to) = 0;
@@ -79,6 +129,25 @@ class FileSystem {
   virtual std::string MakePrivateTempDirectory(const std::string& prefix) = 0;
   virtual bool RemoveDirectory(const std::string& path) = 0;  // must be empty
 };
+
+// The one way a file of the user is written: the car, an undo slot, an exported part, the
+// settings file, a rendered picture (and whatever else comes). `write` fills the File it is
+// handed (it may Close it) and returns false when a write failed.
+//   * The data go to a temporary file with a short unique name of its own, made with
+//     O_CREAT|O_EXCL|O_NOFOLLOW in the folder of the target's real file, so a link planted
+//     anywhere cannot redirect it and any target name fits.
+//   * It is flushed, renamed over the target and the folder is flushed (WriteOptions).
+//   * A target that is a symbolic link keeps its link: the file it points to gets the data.
+//   * The target keeps its permission bits and group (and its owner where allowed); a target
+//     the user may not write is refused as the system refuses to open it for writing.
+//   * On any failure the error box names the file ("Error:13 (Permission denied) writing
+//     'car.fce'"), the old target stays byte for byte and no temporary file is left.
+// True when the new content is in place.
+bool WriteFileSafely(FileSystem& files, Messages& messages, const std::string& path,
+                     const std::function<bool(File&)>& write, const WriteOptions& options = {});
+// The same for bytes already in memory.
+bool WriteFileSafely(FileSystem& files, Messages& messages, const std::string& path,
+                     const void* data, std::size_t size, const WriteOptions& options = {});
 
 // Reads a whole file; false (with the system error shown) when it cannot be opened or read.
 // `limit` bounds how much is read: a larger file is refused without allocating for it.

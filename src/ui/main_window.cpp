@@ -317,7 +317,7 @@ int OpenModelFile(Editor& editor) {
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(editor.ModelPath);
   if (!file) {
-    messages.SystemError(errno != 0 ? errno : ENOENT);
+    messages.SystemError(errno != 0 ? errno : ENOENT, "reading", editor.ModelPath);
     return fail();
   }
   editor.LoadedPath = editor.ModelPath;
@@ -341,7 +341,7 @@ int OpenModelFile(Editor& editor) {
       if (std::unique_ptr<File> chosen = files.OpenForReading(request.path)) {
         ReadTexture(model, messages, *chosen);
       } else {
-        messages.SystemError(errno);
+        messages.SystemError(errno, "reading", request.path);
         model.TextureLoaded = false;
       }
     } else {

@@ -74,17 +74,20 @@ TEST_F(Commands, CancelledExportWritesNothing) {
 
 TEST_F(Commands, FailedExportKeepsTheOlderFile) {
   host.files.files["/cars/body.obj"] = Bytes("older file");
-  host.files.fail_writes_after[SaveTemporaryPath("/cars/body.obj")] = 100;
+  host.files.fail_writes_after["/cars/body.obj"] = 100;
   Answer(true, "/cars/body.obj", 1);
   EXPECT_EQ(Export(), 0);
   EXPECT_EQ(Text(host.files.files["/cars/body.obj"]), "older file");
   EXPECT_EQ(host.files.files.size(), 1u);
-  EXPECT_EQ(host.messages.shown, std::vector<std::string>{"Error: Error:28"});  // ENOSPC
+  EXPECT_EQ(host.messages.shown,
+            std::vector<std::string>{
+                "Error: Error:28 (No space left on device) writing '/cars/body.obj'"});
 
-  host.files.fail_create.insert(SaveTemporaryPath("/cars/body.obj"));
+  host.files.fail_create.insert("/cars/body.obj");
   Answer(true, "/cars/body.obj", 1);
   EXPECT_EQ(Export(), 0);
-  EXPECT_EQ(host.messages.shown.back(), "Error: Error:13");  // EACCES
+  EXPECT_EQ(host.messages.shown.back(),
+            "Error: Error:13 (Permission denied) writing '/cars/body.obj'");
   EXPECT_EQ(Text(host.files.files["/cars/body.obj"]), "older file");
 }
 
@@ -113,12 +116,15 @@ TEST_F(Commands, ImportTakesTheFormatFromTheFilterNotTheExtension) {
 TEST_F(Commands, ImportOfAMissingOrUnreadableFileChangesNothing) {
   Answer(true, "/parts/none.obj", 1);
   EXPECT_EQ(Import(), 0);
-  EXPECT_EQ(host.messages.shown, std::vector<std::string>{"Error: Error:2"});  // ENOENT
+  EXPECT_EQ(host.messages.shown,
+            std::vector<std::string>{
+                "Error: Error:2 (No such file or directory) reading '/parts/none.obj'"});
   host.files.files["/parts/locked.obj"] = Bytes("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   host.files.fail_open.insert("/parts/locked.obj");
   Answer(true, "/parts/locked.obj", 1);
   EXPECT_EQ(Import(), 0);
-  EXPECT_EQ(host.messages.shown.back(), "Error: Error:13");
+  EXPECT_EQ(host.messages.shown.back(),
+            "Error: Error:13 (Permission denied) reading '/parts/locked.obj'");
   EXPECT_EQ(Import(), 0);  // cancelled
   EXPECT_EQ(model.PartCount(), 2);
 }

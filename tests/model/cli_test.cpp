@@ -33,10 +33,11 @@ class Cli : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  CliRun RunCli(const std::string& args) {
+  // `prefix` runs in the shell before the program (limits, traps).
+  CliRun RunCli(const std::string& args, const std::string& prefix = "") {
     const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
     const std::string command =
-        std::string("'") + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        prefix + "'" + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
     CliRun r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -143,7 +144,8 @@ TEST_F(Cli, ExitStatusIsOneForFailuresAndTwoForWrongUsage) {
 
   const CliRun missing = RunCli("info '" + Path("missing.fce") + "'");
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Error: Error:2\n");
+  EXPECT_EQ(missing.err,
+            "Error: Error:2 (No such file or directory) reading '" + Path("missing.fce") + "'\n");
   EXPECT_EQ(missing.out, "");
 
   Write(Path("short.fce"), std::vector<std::uint8_t>(9000, 0xFF));
@@ -155,18 +157,40 @@ TEST_F(Cli, ExitStatusIsOneForFailuresAndTwoForWrongUsage) {
 TEST_F(Cli, AResaveIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
   const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("no/such/out.fce") + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: Error:2\n");
+  EXPECT_EQ(r.err, "Error: Error:2 (No such file or directory) writing '" +
+                       Path("no/such/out.fce") + "'\n");
+}
+
+TEST_F(Cli, ALinkPlantedBesideTheTargetRedirectsNothingAndTheTargetKeepsItsMode) {
+  ASSERT_EQ(mkdir(Path("work").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(Path("other").c_str(), 0755), 0);
+  Write(Path("other/victim.txt"), {'v'});
+  ASSERT_EQ(symlink("../other/victim.txt", Path("work/car.fce.saving.tmp").c_str()), 0);
+  Write(Path("work/car.fce"), {1, 2, 3});
+  ASSERT_EQ(chmod(Path("work/car.fce").c_str(), 0600), 0);
+  const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("work/car.fce") + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp(Path("other/victim.txt")), "v");
+  struct stat st;
+  ASSERT_EQ(lstat(Path("work/car.fce").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Slurp(Path("work/car.fce")), Slurp(Sample()));
 }
 
 TEST_F(Cli, AFailedResaveKeepsTheOldTargetByteForByte) {
-  // A folder standing where the temporary file must go makes the save fail for any user;
-  // the old target stays as it was.
+  // A file size limit of 4 KiB makes the writes fail on the real file system for any user,
+  // the superuser too, as a full disk does; the old target stays as it was.
   Write(Path("out.fce"), std::vector<std::uint8_t>(10, 7));
-  ASSERT_EQ(mkdir(Path("out.fce.saving.tmp").c_str(), 0700), 0);
-  const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("out.fce") + "'");
+  const CliRun r =
+      RunCli("resave '" + Sample() + "' '" + Path("out.fce") + "'", "trap '' XFSZ; ulimit -f 4; ");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: Error:21\n");
+  EXPECT_EQ(r.err, "Error: Error:27 (File too large) writing '" + Path("out.fce") + "'\n");
   EXPECT_EQ(Slurp(Path("out.fce")), std::string(10, '\x07'));
+  EXPECT_EQ(std::system(
+                ("test -z \"$(ls -A '" + dir_ + "' | grep -v -e '^out.fce$' -e '^std')\"").c_str()),
+            0)
+      << "no temporary file is left";
 }
 
 }  // namespace

@@ -624,9 +624,11 @@ class FailedSave : public testing::Test {
 };
 
 TEST_F(FailedSave, DiskFullShowsTheSystemErrorAndKeepsTheOldFile) {
-  files_.fail_writes_after[SaveTemporaryPath("/cars/car.fce")] = 9000;
+  files_.fail_writes_after["/cars/car.fce"] = 9000;
   EXPECT_FALSE(SaveModelFile(*model_, light_, files_, messages_, "/cars/car.fce"));
-  EXPECT_EQ(messages_.shown, std::vector<std::string>{"Error: Error:28"});
+  EXPECT_EQ(messages_.shown,
+            std::vector<std::string>{
+                "Error: Error:28 (No space left on device) writing '/cars/car.fce'"});
   EXPECT_EQ(files_.files["/cars/car.fce"], old_);
   EXPECT_EQ(files_.files.size(), 1u);  // the temporary file is gone
   // The model is back in memory form and can be saved once there is room again.
@@ -637,9 +639,10 @@ TEST_F(FailedSave, DiskFullShowsTheSystemErrorAndKeepsTheOldFile) {
 }
 
 TEST_F(FailedSave, AFolderThatCannotBeWrittenShowsTheSystemErrorAndKeepsTheOldFile) {
-  files_.fail_create.insert(SaveTemporaryPath("/cars/car.fce"));
+  files_.fail_create.insert("/cars/car.fce");
   EXPECT_FALSE(SaveModelFile(*model_, light_, files_, messages_, "/cars/car.fce"));
-  EXPECT_EQ(messages_.shown, std::vector<std::string>{"Error: Error:13"});
+  EXPECT_EQ(messages_.shown, std::vector<std::string>{
+                                 "Error: Error:13 (Permission denied) writing '/cars/car.fce'"});
   EXPECT_EQ(files_.files["/cars/car.fce"], old_);
   EXPECT_EQ(files_.files.size(), 1u);
 }
@@ -662,7 +665,7 @@ TEST(SaveModel, AFailedWriteStillRestoresTheMemoryForm) {
   EXPECT_FALSE(SaveModel(*model, light, file));
   EXPECT_TRUE(file.closed());
   EXPECT_FALSE(light.IntensitiesValid);
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: Error:28"});
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: Error:28 (No space left on device)"});
   EXPECT_EQ(model->Header.PartFirstVertex[1], 120);
   EXPECT_TRUE(test::SameBits(model->Vertices[121], before.Vertices[121]));
   EXPECT_EQ(model->Triangles[41].Corners, before.Triangles[41].Corners);

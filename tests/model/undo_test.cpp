@@ -826,19 +826,23 @@ const FileFault kSnapshotFaults[] = {
     {"PartsDiskFull",
      kModeParts,
      true,
-     {"Error: Error:28", "Error: Not enough memory or disk space for Undo storage!"}},
+     {"Error: Error:28 (No space left on device) writing '/tmp/vornelle-undo-1/vrnl003.tmp'",
+      "Error: Not enough memory or disk space for Undo storage!"}},
     {"PartsNoFile",
      kModeParts,
      false,
-     {"Error: Error:13", "Error: Not enough memory or disk space for Undo storage!"}},
+     {"Error: Error:13 (Permission denied) writing '/tmp/vornelle-undo-1/vrnl003.tmp'",
+      "Error: Not enough memory or disk space for Undo storage!"}},
     {"SurfacesDiskFull",
      kModeSurfaces,
      true,
-     {"Error: Error:28", "Error: Not enough memory or disk space for Undo storage!"}},
+     {"Error: Error:28 (No space left on device) writing '/tmp/vornelle-undo-1/vrnl003.tmp'",
+      "Error: Not enough memory or disk space for Undo storage!"}},
     {"SurfacesNoFile",
      kModeSurfaces,
      false,
-     {"Error: Error:13", "Error: Not enough memory or disk space for Undo storage!"}},
+     {"Error: Error:13 (Permission denied) writing '/tmp/vornelle-undo-1/vrnl003.tmp'",
+      "Error: Not enough memory or disk space for Undo storage!"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SnapshotFault, testing::ValuesIn(kSnapshotFaults),
@@ -863,7 +867,9 @@ TEST_P(RestoreFault, MissingFileKeepsTheModelAndTheIndex) {
 
   EXPECT_EQ(UndoStep(rig.store, rig.target), 0);
   EXPECT_EQ(rig.messages.shown,
-            (std::vector<std::string>{"Error: Error:2", "Error: Data couldn't be restored!"}));
+            (std::vector<std::string>{"Error: Error:2 (No such file or directory) reading '" +
+                                          UndoFilePath(rig.store, 2) + "'",
+                                      "Error: Data couldn't be restored!"}));
   EXPECT_EQ(Fingerprint(mode, rig.model), shown);
   EXPECT_TRUE(rig.model.ModelLoaded);
   EXPECT_EQ(rig.store.UndoIndex, 3) << "the index stays on the state still shown";

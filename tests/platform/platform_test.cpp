@@ -21,8 +21,8 @@ TEST(Messages, SystemErrorShowsTheCodeAndNothingForZero) {
   m.SystemError(28);
   m.Error("Out of memory!");
   m.Message("Hello");
-  EXPECT_EQ(m.shown, (std::vector<std::string>{"Error: Error:28", "Error: Out of memory!",
-                                               "Message: Hello"}));
+  EXPECT_EQ(m.shown, (std::vector<std::string>{"Error: Error:28 (No space left on device)",
+                                               "Error: Out of memory!", "Message: Hello"}));
 }
 
 TEST(Messages, QuestionsAnswerFromTheScriptThenOkAndYes) {
@@ -50,7 +50,7 @@ TEST(MemoryFile, ReadsSucceedOnlyWhenEveryByteCame) {
   ASSERT_TRUE(f.Read(b, 2));
   EXPECT_EQ(b[1], 5);
   EXPECT_FALSE(f.Seek(-10, SeekFrom::Current));
-  EXPECT_EQ(m.shown, std::vector<std::string>{"Error: Error:" + std::to_string(EINVAL)});
+  EXPECT_EQ(m.shown, std::vector<std::string>{"Error: Error:22 (Invalid argument)"});
   ASSERT_TRUE(f.Seek(100, SeekFrom::Start));  // beyond the end: reads then fail
   EXPECT_FALSE(f.Read(b, 1));
 }
@@ -62,7 +62,7 @@ TEST(MemoryFile, WritesGrowTheFileAndFailPastTheLimit) {
   const std::uint8_t data[4] = {9, 8, 7, 6};
   EXPECT_TRUE(f.Write(data, 4));
   EXPECT_FALSE(f.Write(data, 4));
-  EXPECT_EQ(m.shown, std::vector<std::string>{"Error: Error:28"});
+  EXPECT_EQ(m.shown, std::vector<std::string>{"Error: Error:28 (No space left on device)"});
   EXPECT_EQ(f.bytes().size(), 4u);
   f.Close();
   f.Close();
@@ -78,7 +78,8 @@ TEST(MemoryFileSystem, ADiskFullWriteLeavesTheHalfWrittenFileVisible) {
   const std::uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_FALSE(f->Write(data, 8));
   EXPECT_EQ(fs.files["/a"].size(), 5u);
-  EXPECT_EQ(m.shown, std::vector<std::string>{"Error: Error:28"});
+  EXPECT_EQ(m.shown,
+            std::vector<std::string>{"Error: Error:28 (No space left on device) writing '/a'"});
 }
 
 TEST(MemoryFileSystem, CreateOpenRenameDeleteAndInjectedFaults) {
@@ -156,7 +157,8 @@ TEST_F(PosixFiles, WriteReadSeekAndSize) {
   EXPECT_FALSE(f->Read(b, 2));  // one byte left: the read fails, without an error code
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_FALSE(f->Seek(-100, SeekFrom::Current));
-  EXPECT_EQ(messages_.shown, std::vector<std::string>{"Error: Error:" + std::to_string(EINVAL)});
+  EXPECT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].rfind("Error: Error:22 (Invalid argument) reading '", 0), 0u);
   f->Close();
   f->Close();
 }
@@ -193,7 +195,8 @@ TEST_F(PosixFiles, ReadWholeFileRefusesFilesAboveTheLimitWithoutReadingThem) {
   EXPECT_TRUE(ReadWholeFile(*fs_, messages_, dir_ + "/big", bytes, 1000));
   EXPECT_EQ(bytes.size(), 1000u);
   EXPECT_FALSE(ReadWholeFile(*fs_, messages_, dir_ + "/none", bytes, 1000));
-  EXPECT_EQ(messages_.shown.back(), "Error: Error:2");
+  EXPECT_EQ(messages_.shown.back(),
+            "Error: Error:2 (No such file or directory) reading '" + dir_ + "/none'");
 }
 
 TEST_F(PosixFiles, PrivateTemporaryFoldersAreForThisUserOnly) {

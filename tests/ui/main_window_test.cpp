@@ -258,7 +258,7 @@ TEST_F(WindowTest, AFailedLoadFromPartsModeChecksCameraLight) {
 TEST_F(WindowTest, AFileThatCannotBeOpenedLeavesTheLoadedCarAndItsPathAlone) {
   Open("/cars/demo.fce");
   Open("/cars/missing.fce");
-  EXPECT_TRUE(Shown("Error: Error:" + std::to_string(ENOENT)));
+  EXPECT_TRUE(Shown("Error: Error:2 (No such file or directory) reading '/cars/missing.fce'"));
   EXPECT_TRUE(editor->model.ModelLoaded);
   // A later Save must not write the old car over the name that failed.
   EXPECT_EQ(editor->ModelPath, "/cars/demo.fce");
@@ -511,7 +511,6 @@ TEST_F(WindowTest, AFailedSaveKeepsModifiedAndTheHistory) {
   editor->model.Modified = true;
   const int index = editor->undo.UndoIndex;
   const auto valid = editor->undo.SlotValid;
-  hp.files.fail_create.insert(SaveTemporaryPath("/cars/demo.fce"));
   hp.files.fail_create.insert("/cars/demo.fce");
   const auto before = hp.files.files["/cars/demo.fce"];
   OnCommand(*editor, kCmdSave, 0, false);
@@ -531,7 +530,6 @@ TEST_F(WindowTest, SaveAsNamesTheWindowAfterTheNewFileOnlyWhenItWorked) {
   EXPECT_EQ(editor->ModelPath, "/cars/copy.fce");
   EXPECT_EQ(editor->WindowTitle, "Vornelle: copy.fce");
 
-  hp.files.fail_create.insert(SaveTemporaryPath("/nowhere/x.fce"));
   hp.files.fail_create.insert("/nowhere/x.fce");
   hp.dialogs.file_answers.push_back({true, "/nowhere/x.fce", 1});
   OnCommand(*editor, kCmdSaveAs, 0, false);
@@ -572,7 +570,6 @@ TEST_F(WindowTest, TheSaveQuestionGuardsOpenAndQuit) {
 TEST_F(WindowTest, AFailedSaveOnQuitKeepsTheProgramRunning) {
   Open("/cars/demo.fce");
   editor->model.Modified = true;
-  hp.files.fail_create.insert(SaveTemporaryPath("/cars/demo.fce"));
   hp.files.fail_create.insert("/cars/demo.fce");
   hp.messages.three_way_answers.push_back(Answer::Yes);
   EXPECT_FALSE(OnClose(*editor));

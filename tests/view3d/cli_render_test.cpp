@@ -129,7 +129,7 @@ TEST(CliRenderTest, AMissingTextureIsReported) {
   const std::string shown =
       RenderMessages(kSample + " " + Temp("t.png") + " --texture /nonexistent/t.tga", code);
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(shown, "Error: Error:2\n");
+  EXPECT_EQ(shown, "Error: Error:2 (No such file or directory) reading '/nonexistent/t.tga'\n");
 }
 
 TEST(CliRenderTest, TheTextureIsFoundAsTheEditorFindsIt) {
