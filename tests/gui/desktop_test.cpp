@@ -204,7 +204,8 @@ TEST_F(DesktopGui, AFileOnTheCommandLineOpensWithoutTheDialog) {
   Start();
   app->openArguments({"vornelle", Path("gone.fce").c_str()});
   EXPECT_FALSE(editor().model.ModelLoaded);
-  EXPECT_TRUE(Shown("Error: Error:2"));
+  EXPECT_TRUE(
+      Shown("Error: Error:2 (No such file or directory) reading '" + Path("gone.fce") + "'"));
 }
 
 TEST_F(DesktopGui, DroppingAFileOpensItAfterTheSaveQuestion) {
