@@ -1,0 +1,258 @@
+// A car inside its game archive.
+//
+// [SECTION] Archive paths
+// [SECTION] Reading
+// [SECTION] Writing
+// [SECTION] The demonstration archive
+#include "model/car_archive.h"
+
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "model/fce_io.h"
+#include "model/sample_car.h"
+#include "model/texture.h"
+
+namespace vornelle {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() &&
+         SameArchiveName(std::string_view(text).substr(text.size() - end.size()), end);
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The model as SaveModel writes it, in memory.
+bool SaveModelBytes(CarModel& model, Light& light, Messages& messages,
+                    std::vector<std::uint8_t>& bytes) {
+  MemoryFile file(messages);
+  if (!SaveModel(model, light, file)) return false;
+  bytes = file.bytes();
+  return true;
+}
+
+}  // namespace
+
+// [SECTION] Archive paths --------------------------------------------------------------------
+
+bool IsArchivePath(const std::string& path) { return EndsWithNoCase(path, ".viv"); }
+
+bool SplitArchivePath(const std::string& text, std::string& archive, std::string& entry) {
+  if (IsArchivePath(text)) {
+    archive = text;
+    entry.clear();
+    return true;
+  }
+  // The last ".viv:" after which no folder separator follows.
+  for (std::size_t colon = text.rfind(':'); colon != std::string::npos && colon > 0;
+       colon = text.rfind(':', colon - 1)) {
+    if (text.find('/', colon) != std::string::npos) return false;
+    if (IsArchivePath(text.substr(0, colon)) && colon + 1 < text.size()) {
+      archive = text.substr(0, colon);
+      entry = text.substr(colon + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsFceName(const std::string& name) { return EndsWithNoCase(name, ".fce"); }
+
+std::string TextureNameFor(const std::string& modelName) {
+  const std::size_t dot = modelName.find_last_of('.');
+  return (dot == std::string::npos ? modelName : modelName.substr(0, dot)) + "00.tga";
+}
+
+// [SECTION] Reading --------------------------------------------------------------------------
+
+bool ReadCarArchive(FileSystem& files, Messages& messages, const std::string& path,
+                    LoadedArchive& archive) {
+  archive = LoadedArchive{};
+  errno = 0;
+  std::unique_ptr<File> file = files.OpenForReading(path);
+  if (!file) {
+    messages.SystemError(errno ? errno : ENOENT);
+    return false;
+  }
+  const std::int64_t size = file->Size();
+  if (size < 0 || static_cast<std::uint64_t>(size) > kLargestArchiveFile) {
+    messages.Error("Car archive '" + BaseName(path) + "' is too large to be read!");
+    return false;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const bool read = file->Read(bytes.data(), bytes.size());
+  file->Close();
+  if (!read) return false;
+  std::string fault;
+  ArchiveListing listing;
+  if (!ListArchive(bytes.data(), bytes.size(), listing, fault)) {
+    messages.Error("Car archive '" + BaseName(path) + "' is damaged: " + fault + "!");
+    return false;
+  }
+  archive.path = path;
+  archive.bytes = std::move(bytes);
+  archive.listing = std::move(listing);
+  return true;
+}
+
+std::vector<int> ModelEntries(const ArchiveListing& listing) {
+  std::vector<int> found;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i)
+    if (IsFceName(listing.entries[i].name)) found.push_back(static_cast<int>(i));
+  return found;
+}
+
+int DefaultModelEntry(const ArchiveListing& listing) {
+  const std::vector<int> models = ModelEntries(listing);
+  if (models.size() != 1) return -1;
+  return SameArchiveName(listing.entries[models[0]].name, kArchiveModelName) ? models[0] : -1;
+}
+
+bool LoadModelEntry(CarModel& model, Light& light, Messages& messages, const LoadedArchive& archive,
+                    int entry, bool keepTexture) {
+  const ArchiveEntry& e = archive.listing.entries.at(static_cast<std::size_t>(entry));
+  const auto first = archive.bytes.begin() + e.offset;
+  MemoryFile file(messages, std::vector<std::uint8_t>(first, first + e.size));
+  return LoadModel(model, light, messages, file, keepTexture);
+}
+
+bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& archive,
+                      int entry) {
+  const ArchiveEntry& e = archive.listing.entries.at(static_cast<std::size_t>(entry));
+  const auto first = archive.bytes.begin() + e.offset;
+  MemoryFile file(messages, std::vector<std::uint8_t>(first, first + e.size));
+  return ReadTexture(model, messages, file);
+}
+
+// [SECTION] Writing --------------------------------------------------------------------------
+
+bool WriteFileReplacing(FileSystem& files, Messages& messages, const std::string& path,
+                        const std::vector<std::uint8_t>& bytes) {
+  const std::string temporary = SaveTemporaryPath(path);
+  errno = 0;
+  std::unique_ptr<File> file = files.CreateForWriting(temporary);
+  if (!file) {
+    messages.SystemError(errno ? errno : EACCES);
+    return false;
+  }
+  const bool written = file->Write(bytes.data(), bytes.size());
+  file->Close();
+  file.reset();
+  if (!written) {
+    files.Delete(temporary);
+    return false;
+  }
+  errno = 0;
+  if (!files.Rename(temporary, path)) {
+    const int code = errno ? errno : EIO;
+    files.Delete(temporary);
+    messages.SystemError(code);
+    return false;
+  }
+  return true;
+}
+
+bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                          const std::string& source, const std::string& entry,
+                          const std::string& target) {
+  try {
+    LoadedArchive archive;
+    if (!source.empty() && !ReadCarArchive(files, messages, source, archive)) return false;
+    std::vector<std::uint8_t> fce;
+    if (!SaveModelBytes(model, light, messages, fce)) return false;
+
+    std::vector<ArchiveBlock> blocks = ArchiveBlocks(archive.bytes.data(), archive.listing);
+    const int index = FindArchiveEntry(archive.listing, entry);
+    if (index >= 0) {
+      blocks[index].data = fce.data();
+      blocks[index].size = fce.size();
+    } else {
+      blocks.push_back(ArchiveBlock{entry, fce.data(), fce.size()});
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string fault;
+    if (!WriteArchive(blocks, bytes, fault)) {
+      messages.Error("Car archive '" + BaseName(target) + "' cannot be written: " + fault + "!");
+      return false;
+    }
+    return WriteFileReplacing(files, messages, target, bytes);
+  } catch (const std::bad_alloc&) {
+    messages.Error("Out of memory!");
+    return false;
+  }
+}
+
+// [SECTION] The demonstration archive --------------------------------------------------------
+
+namespace {
+
+// The bytes of a string literal, NULs inside it included, without the final one.
+template <std::size_t N>
+std::vector<std::uint8_t> TextBytes(const char (&text)[N]) {
+  return std::vector<std::uint8_t>(text, text + N - 1);
+}
+
+// A stand-in for a sound bank: a short header word and a fixed pseudo-random body.
+std::vector<std::uint8_t> SoundStandIn(std::uint32_t seed, std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = seed;
+  for (std::size_t i = 0; i < size; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = static_cast<std::uint8_t>(state >> 24);
+  }
+  const char mark[4] = {'B', 'N', 'K', 'l'};
+  for (int i = 0; i < 4 && static_cast<std::size_t>(i) < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>(mark[i]);
+  return bytes;
+}
+
+}  // namespace
+
+bool BuildDemoArchive(Messages& messages, std::vector<std::uint8_t>& bytes) {
+  try {
+    auto model = std::make_unique<CarModel>();
+    if (!BuildSampleCar(*model, messages)) return false;
+    Light light;
+    std::vector<std::uint8_t> fce;
+    if (!SaveModelBytes(*model, light, messages, fce)) return false;
+    const std::vector<std::uint8_t> texture = BuildSampleTexture();
+    const std::vector<std::uint8_t> performance = TextBytes(
+        "# Vornelle demonstration car: a stand-in for the performance data\r\n"
+        "mass 1250\r\nengine power 180\r\ngears 6\r\ntop speed 250\r\n");
+    const std::vector<std::uint8_t> english =
+        TextBytes("Vornelle Demo\0Demonstration car\0Vornelle\0");
+    const std::vector<std::uint8_t> french =
+        TextBytes("Vornelle D\xE9mo\0Voiture de d\xE9monstration\0Vornelle\0");
+    const std::vector<std::uint8_t> german =
+        TextBytes("Vornelle Demo\0Vorf\xFChrwagen\0Vornelle\0");
+    const std::vector<std::uint8_t> engine = SoundStandIn(0x56524E4Cu, 1536);
+    const std::vector<std::uint8_t> horn = SoundStandIn(0x484F524Eu, 512);
+    const std::vector<ArchiveBlock> blocks = {
+        {"car.fce", fce.data(), fce.size()},
+        {"car00.tga", texture.data(), texture.size()},
+        {"carp.txt", performance.data(), performance.size()},
+        {"fedata.eng", english.data(), english.size()},
+        {"fedata.fre", french.data(), french.size()},
+        {"fedata.ger", german.data(), german.size()},
+        {"car.bnk", engine.data(), engine.size()},
+        {"horn.bnk", horn.data(), horn.size()},
+    };
+    std::string fault;
+    if (!WriteArchive(blocks, bytes, fault)) {
+      messages.Error(fault);
+      return false;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    messages.Error("Out of memory!");
+    return false;
+  }
+}
+
+}  // namespace vornelle

@@ -1,0 +1,89 @@
+// A car inside its game archive (car.viv): finding the model and texture entries, loading
+// them as the plain files are loaded, and saving the model back with every other entry kept.
+//
+// [SECTION] Archive paths
+// [SECTION] Reading
+// [SECTION] Writing
+// [SECTION] The demonstration archive
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "model/car_model.h"
+#include "model/light.h"
+#include "platform/platform.h"
+
+namespace vornelle {
+
+// [SECTION] Archive paths --------------------------------------------------------------------
+
+// Largest archive file read (a real car archive is about 3 MB).
+constexpr std::size_t kLargestArchiveFile = std::size_t{512} << 20;
+// The entry a car archive keeps its model in.
+constexpr const char* kArchiveModelName = "car.fce";
+
+// True when the path ends in ".viv" (any case).
+bool IsArchivePath(const std::string& path);
+// "A.viv:NAME.fce" gives "A.viv" and "NAME.fce"; "A.viv" gives "A.viv" and "". False (and
+// nothing set) when the text names no archive.
+bool SplitArchivePath(const std::string& text, std::string& archive, std::string& entry);
+// True for a name ending in ".fce" (any case).
+bool IsFceName(const std::string& name);
+// The texture entry that belongs to a model entry: "car.fce" gives "car00.tga".
+std::string TextureNameFor(const std::string& modelName);
+
+// [SECTION] Reading --------------------------------------------------------------------------
+
+struct LoadedArchive {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+  ArchiveListing listing;
+};
+
+// Reads and lists the archive at `path`. A file that cannot be read shows the system error
+// box; one that breaks the format shows "Car archive 'NAME' is damaged: FAULT!". False in
+// either case, with `archive` empty.
+bool ReadCarArchive(FileSystem& files, Messages& messages, const std::string& path,
+                    LoadedArchive& archive);
+
+// Indices of the entries named *.fce, in directory order.
+std::vector<int> ModelEntries(const ArchiveListing& listing);
+// The entry opened without asking: car.fce when it is the archive's only FCE entry; -1 when
+// there is no car.fce or there are several FCE entries.
+int DefaultModelEntry(const ArchiveListing& listing);
+
+// Loads entry `entry` (an index into the listing) into `model` as LoadModel loads a file:
+// the same checks, boxes and results.
+bool LoadModelEntry(CarModel& model, Light& light, Messages& messages, const LoadedArchive& archive,
+                    int entry, bool keepTexture);
+// Reads entry `entry` as the texture, as ReadTexture reads a file.
+bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& archive, int entry);
+
+// [SECTION] Writing --------------------------------------------------------------------------
+
+// Writes `bytes` to `path` through a temporary file in the same folder that replaces the
+// target only after every byte was written; on failure the system error box is shown, the
+// old file is left as it was and nothing is left behind.
+bool WriteFileReplacing(FileSystem& files, Messages& messages, const std::string& path,
+                        const std::vector<std::uint8_t>& bytes);
+
+// Saves the model as entry `entry` into a copy of the archive `source`, read again now, and
+// writes the copy to `target` (which may be `source`). Every other entry keeps its bytes and
+// its place; an entry not in the archive is added at the end. With `source` empty the new
+// archive holds the model alone. The model is saved as SaveModel leaves it. False, with a
+// box and the target unchanged, when the source cannot be read or the write fails.
+bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                          const std::string& source, const std::string& entry,
+                          const std::string& target);
+
+// [SECTION] The demonstration archive --------------------------------------------------------
+
+// samples/demo.viv: the demonstration car as car.fce, its texture as car00.tga, and small
+// stand-ins for the performance data, the menu texts and the sound banks. The same bytes on
+// every run. False after "Out of memory!".
+bool BuildDemoArchive(Messages& messages, std::vector<std::uint8_t>& bytes);
+
+}  // namespace vornelle
