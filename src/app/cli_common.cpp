@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "model/car_archive.h"
 #include "model/fce_io.h"
 
 namespace vornelle {
@@ -18,12 +19,17 @@ int UsageError(const CliCommand& command) {
 }
 
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages) {
-  std::unique_ptr<File> file = files.OpenForReading(path);
-  if (!file) {
-    messages.SystemError(errno ? errno : ENOENT, "reading", path);
-    return false;
+  std::string archive, entry;
+  if (SplitArchivePath(path, archive, entry)) {
+    if (!LoadCarFromArchive(archive, entry, car, files, messages)) return false;
+  } else {
+    std::unique_ptr<File> file = files.OpenForReading(path);
+    if (!file) {
+      messages.SystemError(errno ? errno : ENOENT, "reading", path);
+      return false;
+    }
+    if (!LoadModel(car.model, car.light, messages, *file, false)) return false;
   }
-  if (!LoadModel(car.model, car.light, messages, *file, false)) return false;
   // A car without smoothing data of ours is not damaged: it simply gets the default groups.
   if (car.model.SmoothingDataRejected)
     messages.Message("Surface smoothing data are damaged or can't be loaded!");

@@ -24,6 +24,7 @@ int RunResave(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
 int RunImport(int argc, char** argv);
+int RunViv(int argc, char** argv);  // cli_viv.cpp
 
 // Prints "usage: vornelle-cli NAME USAGE" to stderr and returns 2.
 int UsageError(const CliCommand& command);
@@ -59,6 +60,23 @@ struct LoadedCar {
 // Opens `path` and loads it as the editor's Open does for the model (the texture is not
 // read). Shows the system error box when the file cannot be opened and the smoothing message
 // only when the file carried smoothing data that were rejected. False when no model was loaded.
+// A path "A.viv" means the archive's car.fce, "A.viv:NAME.fce" the named entry.
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages);
+
+// Cars in archives (cli_viv.cpp). Loads the named model entry (car.fce when `entry` is empty).
+bool LoadCarFromArchive(const std::string& archivePath, const std::string& entry, LoadedCar& car,
+                        FileSystem& files, Messages& messages);
+// The texture file the commands look for beside a car: beside the model file, or for a car in
+// an archive the entry's texture name (car00.tga) in the archive's folder.
+std::string CarTexturePath(const std::string& car);
+// For a car in an archive that holds the model's texture entry: reads it into the model and
+// returns true (whether or not it was a good texture). False for every other car.
+bool ReadArchiveTexture(const std::string& car, CarModel& model, FileSystem& files,
+                        Messages& messages);
+// Saves the car to `output` as the editor's Save does. An archive output ("B.viv" or
+// "B.viv:NAME.fce") gets a copy of the archive the car came from (else of B.viv itself when it
+// exists) with the model's entry replaced.
+bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
+                 FileSystem& files, Messages& messages);
 
 }  // namespace vornelle

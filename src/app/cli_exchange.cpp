@@ -72,7 +72,7 @@ int RunExport(int argc, char** argv) {
   }
   car->model.CurrentPart = part;
   if (!WritePartFile(*files, messages, argv[3], format, car->model, part,
-                     TexturePathBeside(argv[1]))) {
+                     CarTexturePath(argv[1]))) {
     return 1;
   }
   std::printf("exported part %d '%s': %d triangles, %d vertices\n", part,
@@ -108,7 +108,7 @@ int RunImport(int argc, char** argv) {
     return 1;
   }
   const int k = model.CurrentPart;
-  if (!SaveModelFile(model, car->light, *files, messages, argv[3])) return 1;
+  if (!SaveCarFile(argv[3], argv[1], *car, *files, messages)) return 1;
   std::printf("imported part %d '%s': %d triangles, %d vertices\n", k,
               NameText(model.Header.PartNames[k]).c_str(), model.Header.PartTriangleCount[k],
               model.Header.PartVertexCount[k]);

@@ -20,6 +20,10 @@ const CliCommand kCommands[] = {
      "[--elevation Q] [--distance D] [--light-azimuth Q] [--light-elevation Q] "
      "[--texture FILE]",
      RunRender},
+    {"viv",
+     "list A.viv [--json] | extract A.viv DIR [NAMES...] | pack OUT.viv FILES... | "
+     "replace A.viv NAME FILE",
+     RunViv},
 };
 
 int UsageAll() {

@@ -183,8 +183,9 @@ int RunRender(int argc, char** argv) {
 
   // The texture, as the editor finds it; a missing default texture only means none.
   const bool textureGiven = !o.texture.empty();
-  const std::string texturePath = textureGiven ? o.texture : TexturePathBeside(o.input);
-  if (textureGiven || files->Exists(texturePath)) {
+  const std::string texturePath = textureGiven ? o.texture : CarTexturePath(o.input);
+  const bool inArchive = !textureGiven && ReadArchiveTexture(o.input, model, *files, messages);
+  if (!inArchive && (textureGiven || files->Exists(texturePath))) {
     std::unique_ptr<File> file = files->OpenForReading(texturePath);
     if (!file) {
       if (textureGiven) {

@@ -1,0 +1,209 @@
+// vornelle-cli viv and the car commands on archives, run as a program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+
+namespace vornelle {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+Bytes SlurpBytes(const std::string& path) {
+  const std::string s = Slurp(path);
+  return Bytes(s.begin(), s.end());
+}
+
+std::string Repo(const char* relative) { return std::string(VORNELLE_SOURCE_DIR) + "/" + relative; }
+
+ArchiveListing List(const Bytes& bytes) {
+  ArchiveListing listing;
+  std::string fault;
+  EXPECT_TRUE(ListArchive(bytes.data(), bytes.size(), listing, fault)) << fault;
+  return listing;
+}
+
+Bytes Entry(const Bytes& archive, const ArchiveListing& listing, std::size_t i) {
+  const ArchiveEntry& e = listing.entries.at(i);
+  return Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size);
+}
+
+class CliViv : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vornelle-viv-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  CliRun Run(const std::string& args) {
+    const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+    const std::string command =
+        std::string("'") + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    CliRun r;
+    const int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  std::string Quoted(const std::string& name) { return "'" + Path(name) + "'"; }
+  void Write(const std::string& name, const Bytes& bytes) {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::string dir_;
+};
+
+TEST_F(CliViv, PackListExtractAndReplaceKeepEntriesAndTheirOrder) {
+  const Bytes a = {'h', 'e', 'l', 'l', 'o'}, b(1000, 0x5A), c = {};
+  Write("carp.txt", a);
+  Write("car.bnk", b);
+  Write("empty.dat", c);
+  ASSERT_EQ(Run("viv pack " + Quoted("x.viv") + " " + Quoted("carp.txt") + " " + Quoted("car.bnk") +
+                " " + Quoted("empty.dat"))
+                .status,
+            0);
+  const Bytes packed = SlurpBytes(Path("x.viv"));
+  const ArchiveListing listing = List(packed);
+  ASSERT_EQ(listing.entries.size(), 3u);
+  EXPECT_EQ(listing.entries[0].name, "carp.txt");
+  EXPECT_EQ(Entry(packed, listing, 1), b);
+
+  const CliRun text = Run("viv list " + Quoted("x.viv"));
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::string firstLine = text.out.substr(0, text.out.find('\n'));
+  EXPECT_EQ(firstLine, "carp.txt                 " + std::string(8, ' ') +
+                           std::to_string(listing.entries[0].offset) + "          5");
+  const CliRun json = Run("viv list " + Quoted("x.viv") + " --json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"name\": \"car.bnk\", \"offset\": " +
+                          std::to_string(listing.entries[1].offset) + ", \"size\": 1000}"),
+            std::string::npos)
+      << json.out;
+
+  ASSERT_EQ(std::system(("mkdir '" + Path("out") + "'").c_str()), 0);
+  ASSERT_EQ(Run("viv extract " + Quoted("x.viv") + " " + Quoted("out")).status, 0);
+  EXPECT_EQ(SlurpBytes(Path("out/carp.txt")), a);
+  EXPECT_EQ(SlurpBytes(Path("out/car.bnk")), b);
+  ASSERT_EQ(std::system(("mkdir '" + Path("one") + "'").c_str()), 0);
+  ASSERT_EQ(Run("viv extract " + Quoted("x.viv") + " " + Quoted("one") + " CAR.BNK").status, 0);
+  EXPECT_EQ(SlurpBytes(Path("one/car.bnk")), b);
+  EXPECT_EQ(access(Path("one/carp.txt").c_str(), F_OK), -1);
+
+  Write("new.txt", Bytes(77, 'n'));
+  ASSERT_EQ(Run("viv replace " + Quoted("x.viv") + " carp.txt " + Quoted("new.txt")).status, 0);
+  const Bytes replaced = SlurpBytes(Path("x.viv"));
+  const ArchiveListing after = List(replaced);
+  ASSERT_EQ(after.entries.size(), 3u);
+  EXPECT_EQ(after.entries[0].name, "carp.txt");
+  EXPECT_EQ(Entry(replaced, after, 0), Bytes(77, 'n'));
+  EXPECT_EQ(Entry(replaced, after, 1), b);
+  EXPECT_EQ(after.entries[2].name, "empty.dat");
+
+  EXPECT_EQ(Run("viv replace " + Quoted("x.viv") + " nothing.txt " + Quoted("new.txt")).status, 1);
+  EXPECT_EQ(SlurpBytes(Path("x.viv")), replaced);
+}
+
+TEST_F(CliViv, ExtractWritesNoEntryWhoseNameLeavesTheFolder) {
+  const Bytes data = {1, 2, 3};
+  Bytes file;
+  std::string fault;
+  ASSERT_TRUE(
+      WriteArchive({{"good.txt", data.data(), 3}, {"../evil.txt", data.data(), 3}}, file, fault));
+  Write("evil.viv", file);
+  ASSERT_EQ(std::system(("mkdir '" + Path("out") + "'").c_str()), 0);
+  const CliRun r = Run("viv extract " + Quoted("evil.viv") + " " + Quoted("out"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("entry 2"), std::string::npos) << r.err;
+  EXPECT_EQ(access(Path("evil.txt").c_str(), F_OK), -1);
+  EXPECT_EQ(access(Path("out/good.txt").c_str(), F_OK), -1);  // nothing written at all
+}
+
+TEST_F(CliViv, ADamagedArchiveIsRefusedWithItsFault) {
+  Bytes bytes = SlurpBytes(Repo("samples/demo.viv"));
+  bytes[11] = 200;  // the count
+  Write("bad.viv", bytes);
+  for (const std::string& args : {"viv list " + Quoted("bad.viv"), "info " + Quoted("bad.viv")}) {
+    const CliRun r = Run(args);
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_NE(r.err.find("Error: Car archive 'bad.viv' is damaged: "), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliViv, CarCommandsReadTheModelAndTextureInsideAnArchive) {
+  const std::string viv = "'" + Repo("samples/demo.viv") + "'";
+  const CliRun plain = Run("info '" + Repo("samples/demo.fce") + "'");
+  ASSERT_EQ(plain.status, 0);
+  for (const std::string& car : {viv, "'" + Repo("samples/demo.viv") + ":CAR.fce'"}) {
+    const CliRun r = Run("info " + car);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out) << car;
+  }
+  const CliRun missing = Run("info '" + Repo("samples/demo.viv") + ":dash.fce'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("has no entry 'dash.fce' (its FCE models: car.fce)"),
+            std::string::npos)
+      << missing.err;
+
+  // The archive copied where no texture lies beside it still renders with its texture.
+  Write("alone.viv", SlurpBytes(Repo("samples/demo.viv")));
+  ASSERT_EQ(Run("render " + Quoted("alone.viv") + " " + Quoted("a.png") + " --size 160x120").status,
+            0);
+  ASSERT_EQ(Run("render '" + Repo("samples/demo.fce") + "' " + Quoted("b.png") + " --size 160x120")
+                .status,
+            0);
+  EXPECT_EQ(SlurpBytes(Path("a.png")), SlurpBytes(Path("b.png")));
+  ASSERT_EQ(Run("render '" + Repo("samples/demo.fce") + "' " + Quoted("c.png") +
+                " --size 160x120 --flags 3")
+                .status,
+            0);
+  EXPECT_NE(SlurpBytes(Path("a.png")), SlurpBytes(Path("c.png")));  // the texture shows
+
+  const CliRun exported = Run("export " + Quoted("alone.viv") + " :HB " + Quoted("hb.obj"));
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(Slurp(Path("hb.obj")).find("car00.tga"), std::string::npos);
+}
+
+TEST_F(CliViv, ResaveIntoAnArchiveReplacesOnlyTheModel) {
+  const Bytes demo = SlurpBytes(Repo("samples/demo.viv"));
+  Write("car.viv", demo);
+  ASSERT_EQ(Run("resave " + Quoted("car.viv") + " " + Quoted("copy.viv")).status, 0);
+  ASSERT_EQ(Run("resave '" + Repo("samples/demo.fce") + "' " + Quoted("plain.fce")).status, 0);
+  const Bytes copy = SlurpBytes(Path("copy.viv"));
+  const ArchiveListing before = List(demo), after = List(copy);
+  ASSERT_EQ(after.entries.size(), before.entries.size());
+  EXPECT_EQ(Entry(copy, after, 0), SlurpBytes(Path("plain.fce")));
+  for (std::size_t i = 1; i < after.entries.size(); ++i) {
+    EXPECT_EQ(after.entries[i].name, before.entries[i].name);
+    EXPECT_EQ(Entry(copy, after, i), Entry(demo, before, i)) << after.entries[i].name;
+  }
+  EXPECT_EQ(SlurpBytes(Path("car.viv")), demo);
+
+  // A plain car resaved into an existing archive goes into its car.fce.
+  ASSERT_EQ(Run("resave " + Quoted("plain.fce") + " " + Quoted("car.viv")).status, 0);
+  EXPECT_EQ(SlurpBytes(Path("car.viv")), copy);
+}
+
+}  // namespace
+}  // namespace vornelle
