@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   std::vector<std::uint8_t> bytes;
   if (!BuildDemoArchive(messages, bytes)) return 1;
-  if (!WriteFileReplacing(*files, messages, path, bytes)) return 1;
+  if (!WriteFileSafely(*files, messages, path, bytes.data(), bytes.size())) return 1;
   std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
   return 0;
 }

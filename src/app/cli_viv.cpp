@@ -196,7 +196,8 @@ int VivExtract(int argc, char** argv) {
     const ArchiveEntry& e = archive.listing.entries[index];
     const std::vector<std::uint8_t> bytes(archive.bytes.begin() + e.offset,
                                           archive.bytes.begin() + e.offset + e.size);
-    if (!WriteFileReplacing(*files, messages, folder + "/" + e.name, bytes)) return 1;
+    if (!WriteFileSafely(*files, messages, folder + "/" + e.name, bytes.data(), bytes.size()))
+      return 1;
     std::printf("%s\n", e.name.c_str());
   }
   return 0;
@@ -222,7 +223,7 @@ int VivPack(int argc, char** argv) {
     std::fprintf(stderr, "vornelle-cli viv pack: %s\n", fault.c_str());
     return 1;
   }
-  return WriteFileReplacing(*files, messages, argv[1], out) ? 0 : 1;
+  return WriteFileSafely(*files, messages, argv[1], out.data(), out.size()) ? 0 : 1;
 }
 
 int VivReplace(int argc, char** argv) {
@@ -250,7 +251,7 @@ int VivReplace(int argc, char** argv) {
     std::fprintf(stderr, "vornelle-cli viv replace: %s\n", fault.c_str());
     return 1;
   }
-  return WriteFileReplacing(*files, messages, argv[1], out) ? 0 : 1;
+  return WriteFileSafely(*files, messages, argv[1], out.data(), out.size()) ? 0 : 1;
 }
 
 }  // namespace

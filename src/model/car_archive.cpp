@@ -132,32 +132,6 @@ bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& 
 
 // [SECTION] Writing --------------------------------------------------------------------------
 
-bool WriteFileReplacing(FileSystem& files, Messages& messages, const std::string& path,
-                        const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = SaveTemporaryPath(path);
-  errno = 0;
-  std::unique_ptr<File> file = files.CreateForWriting(temporary);
-  if (!file) {
-    messages.SystemError(errno ? errno : EACCES);
-    return false;
-  }
-  const bool written = file->Write(bytes.data(), bytes.size());
-  file->Close();
-  file.reset();
-  if (!written) {
-    files.Delete(temporary);
-    return false;
-  }
-  errno = 0;
-  if (!files.Rename(temporary, path)) {
-    const int code = errno ? errno : EIO;
-    files.Delete(temporary);
-    messages.SystemError(code);
-    return false;
-  }
-  return true;
-}
-
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                           const std::string& source, const std::string& entry,
                           const std::string& target) {
@@ -181,7 +155,7 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
       messages.Error("Car archive '" + BaseName(target) + "' cannot be written: " + fault + "!");
       return false;
     }
-    return WriteFileReplacing(files, messages, target, bytes);
+    return WriteFileSafely(files, messages, target, bytes.data(), bytes.size());
   } catch (const std::bad_alloc&) {
     messages.Error("Out of memory!");
     return false;

@@ -64,17 +64,12 @@ bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& 
 
 // [SECTION] Writing --------------------------------------------------------------------------
 
-// Writes `bytes` to `path` through a temporary file in the same folder that replaces the
-// target only after every byte was written; on failure the system error box is shown, the
-// old file is left as it was and nothing is left behind.
-bool WriteFileReplacing(FileSystem& files, Messages& messages, const std::string& path,
-                        const std::vector<std::uint8_t>& bytes);
-
 // Saves the model as entry `entry` into a copy of the archive `source`, read again now, and
 // writes the copy to `target` (which may be `source`). Every other entry keeps its bytes and
 // its place; an entry not in the archive is added at the end. With `source` empty the new
 // archive holds the model alone. The model is saved as SaveModel leaves it. False, with a
-// box and the target unchanged, when the source cannot be read or the write fails.
+// box and the target unchanged, when the source cannot be read or the write fails (the
+// archive goes through WriteFileSafely).
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                           const std::string& source, const std::string& entry,
                           const std::string& target);

@@ -139,7 +139,7 @@ TEST_F(ArchiveSave, ReplacesTheModelEntryAndKeepsEveryOtherEntryAndItsPlace) {
   EXPECT_EQ(listing.entries[0].name, "car.fce");  // the stored name, not the one asked for
   EXPECT_EQ(EntryBytes(after, listing, 0), test::SaveToBytes(*model_));
   EXPECT_NE(EntryBytes(after, listing, 0), EntryBytes(archive_.bytes, archive_.listing, 0));
-  EXPECT_EQ(files_.files.count("/cars/car.viv.saving.tmp"), 0u);
+  EXPECT_EQ(files_.files.size(), 1u);  // no temporary file left
 }
 
 TEST_F(ArchiveSave, AModelNotInTheArchiveIsAddedAtTheEnd) {
@@ -172,11 +172,11 @@ TEST_F(ArchiveSave, AFailureLeavesTheTargetAsItWas) {
             std::string::npos)
       << messages_.shown.back();
   // The disk fills up while the copy is written.
-  files_.fail_writes_after["/cars/car.viv.saving.tmp"] = 1000;
+  files_.fail_writes_after["/cars/car.viv"] = 1000;
   EXPECT_FALSE(SaveModelIntoArchive(*model_, light_, files_, messages_, "/cars/car.viv", "car.fce",
                                     "/cars/car.viv"));
   EXPECT_EQ(files_.files["/cars/car.viv"], original);
-  EXPECT_EQ(files_.files.count("/cars/car.viv.saving.tmp"), 0u);
+  EXPECT_EQ(files_.files.size(), 2u);  // car.viv and other.viv, no temporary file
 }
 
 TEST(ArchiveRead, ADamagedOrMissingArchiveIsRefusedWithABox) {
