@@ -204,8 +204,12 @@ struct DrawEntry {
 // word, so 0xAARRGGBB; the alpha byte is kept as read.
 constexpr std::size_t kTexelsPerCopy = kTextureSize * kTextureSize;
 
+// The file layouts a car is read from and written to: NFS4 cars (FCE4) and NFS3 cars (FCE3).
+enum class FceFormat : std::uint8_t { Fce4, Fce3 };
+
 struct CarModel {
   FceHeader Header;
+  FceFormat SourceFormat = FceFormat::Fce4;  // the layout the car was read from; Save keeps it
 
   // Geometry block: sized by TriangleCapacity T (= Header.TriangleCount after every
   // operation); 3T vertex slots.

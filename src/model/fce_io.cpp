@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/bytes.h"
+#include "model/fce3_io.h"
 #include "model/text.h"
 
 namespace vornelle {
@@ -343,6 +344,33 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   return true;
 }
 
+// FCE4 wins whenever it reads the file, so every FCE4 file reads as it always has. A file
+// without the FCE4 version word that the FCE4 reading refuses is read as FCE3 instead, and
+// only the boxes of the reading that decides are shown.
+bool LoadAnyFormat(CarModel& model, Messages& messages, File& file, bool keepTexture) {
+  std::uint8_t first[kFce3HeaderSize];
+  const std::int64_t size = file.Size();
+  const bool maybeFce3 = size >= static_cast<std::int64_t>(kFce3HeaderSize) &&
+                         file.Seek(0, SeekFrom::Start) && file.Read(first, sizeof first) &&
+                         MayBeFce3(first, sizeof first);
+  if (!maybeFce3) {
+    model.SourceFormat = FceFormat::Fce4;
+    return LoadInto(model, messages, file);
+  }
+  const int currentPart = model.CurrentPart;
+  HeldMessages held(messages);
+  if (LoadInto(model, held, file)) {
+    held.Replay();
+    model.SourceFormat = FceFormat::Fce4;
+    return true;
+  }
+  ReleaseModelStorage(model, keepTexture);
+  ResetLoadedState(model);
+  model.SmoothingDataRejected = false;
+  model.CurrentPart = currentPart;
+  return LoadFce3File(model, messages, file);
+}
+
 // [SECTION] Writing helpers ------------------------------------------------------------------
 
 // Collects bytes and hands them to the file in chunks; after the first failed write nothing
@@ -437,7 +465,7 @@ bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bo
   model.SmoothingDataRejected = false;
   bool loaded = false;
   try {
-    loaded = LoadInto(model, messages, file);
+    loaded = LoadAnyFormat(model, messages, file, keepTexture);
   } catch (const std::bad_alloc&) {
     messages.Error("Out of memory!");
   }
@@ -564,8 +592,17 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
 
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path) {
-  return WriteFileSafely(files, messages, path,
-                         [&](File& file) { return SaveModel(model, light, file); });
+  return SaveModelFile(model, light, files, messages, path, model.SourceFormat);
+}
+
+bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                   const std::string& path, FceFormat format) {
+  if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
+  const bool saved = WriteFileSafely(files, messages, path, [&](File& file) {
+    return format == FceFormat::Fce3 ? SaveFce3(model, light, file) : SaveModel(model, light, file);
+  });
+  if (saved) model.SourceFormat = format;
+  return saved;
 }
 
 }  // namespace vornelle

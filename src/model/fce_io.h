@@ -21,6 +21,9 @@ namespace vornelle {
 std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangleCount);
 
 // Reads an open FCE file from its start into `model` and closes the file in every case.
+// A file without the FCE4 version word that the FCE4 reading refuses is read as an NFS3 car
+// (LoadFce3 in fce3_io.h) and the boxes of that reading alone are shown; SourceFormat tells
+// which layout was read.
 // The old model is released first (the texture too unless keepTexture). A file that breaks
 // the format's conditions (counts, packed part ranges, vertex counts above three per triangle,
 // corner indices, tables shorter than the header claims, numbers that are not finite or above
@@ -45,7 +48,12 @@ bool SaveModel(CarModel& model, Light& light, File& file);
 // succeeded, keeps its mode and group, and a link to it stays a link. On any failure the error
 // box names the file, the old file at `path` is left byte for byte as it was, and false is
 // returned.
+// Writes the format the car came from (model.SourceFormat).
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path);
+// Writes `format`; FCE3 first asks ConfirmFce3Save (fce3_io.h), and a refusal or a cancel
+// returns false with nothing written. After a save SourceFormat is `format`.
+bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                   const std::string& path, FceFormat format);
 
 }  // namespace vornelle

@@ -327,9 +327,7 @@ void SetDummy(FceHeader& h, int i, const char* name, float x, float y, float z) 
   h.DummyPositions[i] = {x, y, z};
 }
 
-}  // namespace
-
-bool BuildSampleCar(CarModel& model, Messages& messages) {
+bool BuildSample(CarModel& model, Messages& messages, bool nfs3) {
   std::vector<BuiltPart> parts;
   BuiltPart body;
   body.name = ":HB";
@@ -352,18 +350,21 @@ bool BuildSampleCar(CarModel& model, Messages& messages) {
     parts.push_back(std::move(wheel));
   }
 
-  BuiltPart driver;
-  driver.name = ":OD";
-  driver.position = {-0.36f, 0.30f, -0.15f};
-  driver.flags = kPartShown | kDriverPartMark;
-  BuildDriver(driver);
-  parts.push_back(std::move(driver));
+  // An NFS3 car has no driver and no spoiler part.
+  if (!nfs3) {
+    BuiltPart driver;
+    driver.name = ":OD";
+    driver.position = {-0.36f, 0.30f, -0.15f};
+    driver.flags = kPartShown | kDriverPartMark;
+    BuildDriver(driver);
+    parts.push_back(std::move(driver));
 
-  BuiltPart spoiler;
-  spoiler.name = ":HS";
-  spoiler.position = {0.0f, 0.95f, -1.95f};
-  BuildSpoiler(spoiler);
-  parts.push_back(std::move(spoiler));
+    BuiltPart spoiler;
+    spoiler.name = ":HS";
+    spoiler.position = {0.0f, 0.95f, -1.95f};
+    BuildSpoiler(spoiler);
+    parts.push_back(std::move(spoiler));
+  }
 
   BuiltPart medium;
   medium.name = ":MB";
@@ -404,11 +405,41 @@ bool BuildSampleCar(CarModel& model, Messages& messages) {
     for (int t = 0; t < 4; ++t) h.ColorTable(t)[c] = presets[c][t];
 
   try {
-    return Assemble(model, messages, parts);
+    if (!Assemble(model, messages, parts)) return false;
   } catch (const std::bad_alloc&) {
     messages.Error("Out of memory!");
     return false;
   }
+  if (nfs3) {
+    // Only what an NFS3 car holds: four flag bits, no smoothing data, the interior in the
+    // secondary colour and the driver in the primary one.
+    h.Marker = {0, 0, 0, 0};
+    for (Triangle& t : model.Triangles) {
+      t.SmoothingWord = 0;
+      t.Flags &= 0xF;
+    }
+    for (int p = 0; p < model.PartCount(); ++p) {
+      model.GroupCount[p] = 1;
+      model.SmoothingGroups[p].fill(SmoothingGroupRow{0, 60});
+    }
+    model.DamagedVertices = model.Vertices;
+    model.DamagedNormals = model.Normals;
+    std::fill(model.VertexAnimFlags.begin(), model.VertexAnimFlags.end(), 0);
+    h.InteriorColors = h.SecondaryColors;
+    h.DriverColors = h.PrimaryColors;
+    model.SourceFormat = FceFormat::Fce3;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BuildSampleCar(CarModel& model, Messages& messages) {
+  return BuildSample(model, messages, false);
+}
+
+bool BuildSampleCarForFce3(CarModel& model, Messages& messages) {
+  return BuildSample(model, messages, true);
 }
 
 // [SECTION] The texture ----------------------------------------------------------------------

@@ -17,6 +17,11 @@ namespace vornelle {
 // vertices. False after "Out of memory!".
 bool BuildSampleCar(CarModel& model, Messages& messages);
 
+// The demonstration car as an NFS3 car: without the driver and the spoiler, with four-bit
+// triangle flags, no smoothing data, interior colours equal to the secondary ones and driver
+// colours equal to the primary ones; SourceFormat Fce3. samples/demo3.fce is this car.
+bool BuildSampleCarForFce3(CarModel& model, Messages& messages);
+
 // The demonstration car's texture as a TGA file: 512 x 512, 32 bits, rows top to bottom,
 // alpha bytes marking the four colour-table classes, fixed colours and holes (alpha 0).
 std::vector<std::uint8_t> BuildSampleTexture();

@@ -197,6 +197,7 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   fresh.CurrentColorTable = model.CurrentColorTable & 3;
   fresh.WorkingColors = model.WorkingColors;
   fresh.Modified = model.Modified;
+  fresh.SourceFormat = model.SourceFormat;  // slot files are FCE4 whatever the car came from
   fresh.TexturePixels = std::move(model.TexturePixels);
   fresh.TextureLoaded = model.TextureLoaded;
   model = std::move(fresh);

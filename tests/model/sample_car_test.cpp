@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/fce3_io.h"
 #include "model/text.h"
 #include "model_fixtures.h"
 
@@ -28,6 +29,30 @@ TEST_F(SampleCar, TheCommittedFileIsWhatTheGeneratorWrites) {
   auto built = std::make_unique<CarModel>();
   ASSERT_TRUE(BuildSampleCar(*built, messages_));
   EXPECT_EQ(test::SaveToBytes(*built), test::ReadRepoFile("samples/demo.fce"));
+}
+
+TEST_F(SampleCar, TheCommittedNfs3CarAndItsTextureAreWhatTheGeneratorWrites) {
+  auto built = std::make_unique<CarModel>();
+  ASSERT_TRUE(BuildSampleCarForFce3(*built, messages_));
+  // Nothing of it is lost in FCE3, so the generator is asked no question.
+  EXPECT_TRUE(ConfirmFce3Save(*built, messages_));
+  EXPECT_TRUE(messages_.shown.empty()) << testing::PrintToString(messages_.shown);
+  MemoryFile file(messages_);
+  Light light;
+  ASSERT_TRUE(SaveFce3(*built, light, file));
+  const auto committed = test::ReadRepoFile("samples/demo3.fce");
+  EXPECT_EQ(file.bytes(), committed);
+  EXPECT_NE(committed.size() < 4 ? kFceVersion : test::U32At(committed, 0), kFceVersion);
+  EXPECT_EQ(test::ReadRepoFile("samples/demo300.tga"), BuildSampleTexture());
+  // It opens as an NFS3 car with the roles in their places and the free ones empty.
+  CarModel opened;
+  ASSERT_TRUE(test::LoadFromBytes(opened, messages_, committed));
+  EXPECT_EQ(opened.SourceFormat, FceFormat::Fce3);
+  ASSERT_EQ(opened.PartCount(), 11);
+  for (int r = 0; r < 11; ++r) EXPECT_EQ(NameText(opened.Header.PartNames[r]), Fce3RoleName(r));
+  EXPECT_GT(opened.Header.PartTriangleCount[0], 100);
+  EXPECT_EQ(opened.Header.PartTriangleCount[6], 0);
+  EXPECT_EQ(opened.Header.DummyCount, 9u);
 }
 
 TEST_F(SampleCar, HasTheNamedPartsWithTheirStartingFlags) {
