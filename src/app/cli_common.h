@@ -24,7 +24,8 @@ int RunResave(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
 int RunImport(int argc, char** argv);
-int RunViv(int argc, char** argv);  // cli_viv.cpp
+int RunViv(int argc, char** argv);      // cli_viv.cpp
+int RunConvert(int argc, char** argv);  // cli_convert.cpp
 
 // Prints "usage: vornelle-cli NAME USAGE" to stderr and returns 2.
 int UsageError(const CliCommand& command);

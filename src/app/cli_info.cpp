@@ -61,7 +61,10 @@ void AppendColor(std::string& out, const HsbtColor& c) {
 std::string Describe(const CarModel& model, const std::vector<std::string>& shown) {
   const FceHeader& h = model.Header;
   std::string out = "{\n";
-  out += "  \"version\": " + std::to_string(h.Version) + ",\n";
+  const bool fce3 = model.SourceFormat == FceFormat::Fce3;
+  out += std::string("  \"format\": \"") + (fce3 ? "FCE3" : "FCE4") + "\",\n";
+  // An FCE3 file has no version word.
+  out += "  \"version\": " + std::to_string(fce3 ? 0u : h.Version) + ",\n";
   out += "  \"marker\": ";
   AppendString(out, h.HasVrnlMarker() ? "VRNL" : "");
   out += ",\n  \"triangles\": " + std::to_string(h.TriangleCount) + ",\n";

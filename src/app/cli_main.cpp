@@ -13,6 +13,7 @@ namespace {
 const CliCommand kCommands[] = {
     {"info", "FILE.fce", RunInfo},
     {"resave", "IN.fce OUT.fce", RunResave},
+    {"convert", "IN.fce OUT.fce --to fce4|fce3", RunConvert},
     {"export", "IN.fce PART OUT.obj|OUT.dxf", RunExport},
     {"import", "IN.fce PARTFILE.obj|PARTFILE.dxf OUT.fce [--at INDEX]", RunImport},
     {"render",

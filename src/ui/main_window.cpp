@@ -93,7 +93,7 @@ void RestartUndoHistory(Editor& e) {
 void FillDialogSetups(Editor& e) {
   e.FceOpenDialog.filters = {{"NFS4 FCE files", "*.fce"}};
   e.FceOpenDialog.default_extension = "fce";
-  e.FceSaveDialog.filters = {{"NFS4 FCE files", "*.fce"}};
+  e.FceSaveDialog.filters = {{"NFS4 car (FCE4)", "*.fce"}, {"NFS3 car (FCE3)", "*.fce"}};
   e.FceSaveDialog.default_extension = "fce";
   e.TextureDialog.filters = {{"TGA Graphic File", "*.tga"}};
   e.TextureDialog.default_extension = "tga";
@@ -275,19 +275,19 @@ std::string HelpPagePath(Editor& editor) {
 
 // Saves the car for the user: the presets edited in the Colors mode go into the header's
 // colour tables first, so they reach the file.
-static bool WriteModelFile(Editor& e, const std::string& path) {
+static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format) {
   // The driver test swings the current part; the file and the undo state that follows the
   // save get it at rest.
   if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
   StoreEditedColors(e.model);
-  return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path);
+  return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path, format);
 }
 
 bool AskSaveBeforeClosing(Editor& editor) {
   if (!editor.model.Modified) return true;
   switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
     case Answer::Yes:
-      if (!WriteModelFile(editor, editor.ModelPath)) return false;
+      if (!WriteModelFile(editor, editor.ModelPath, editor.model.SourceFormat)) return false;
       editor.model.Modified = false;
       editor.editing.SnapshotPending = false;
       // The saved state is the first state of the history again, so a cancelled Open
@@ -550,8 +550,8 @@ void CommandRecentFile(Editor& e, int index) {
   OpenFileByName(e, path);
 }
 
-bool SaveTo(Editor& e, const std::string& path) {
-  if (!WriteModelFile(e, path)) return false;
+bool SaveTo(Editor& e, const std::string& path, FceFormat format) {
+  if (!WriteModelFile(e, path, format)) return false;
   ShowStatus(e, "Saved " + FileTitleOf(path));
   NoteRecentFile(e, path);
   e.model.Modified = false;
@@ -565,10 +565,13 @@ bool SaveTo(Editor& e, const std::string& path) {
 
 void CommandSaveAs(Editor& e) {
   e.DialogTitle = "Save NFS4 FCE file as:";
+  // The filters choose the format; the dialog starts at the one the car came from.
+  e.FceSaveDialog.filter_index = e.model.SourceFormat == FceFormat::Fce3 ? 2 : 1;
   FileDialogRequest request = Request(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
   if (!e.platform.dialogs->SaveFile(request)) return;
   e.FceSaveDialog.filter_index = request.filter_index;
-  if (!SaveTo(e, request.path)) return;  // the old path, title and history stay
+  const FceFormat format = request.filter_index == 2 ? FceFormat::Fce3 : FceFormat::Fce4;
+  if (!SaveTo(e, request.path, format)) return;  // the old path, title and history stay
   e.ModelPath = request.path;
   e.LoadedPath = request.path;
   e.FileTitle = FileTitleOf(request.path);
@@ -645,7 +648,7 @@ void MenuCommand(Editor& e, int id) {
       CommandOpen(e);
       break;
     case kCmdSave:
-      SaveTo(e, e.ModelPath);
+      SaveTo(e, e.ModelPath, e.model.SourceFormat);
       break;
     case kCmdSaveAs:
       CommandSaveAs(e);

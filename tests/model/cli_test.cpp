@@ -193,5 +193,44 @@ TEST_F(Cli, AFailedResaveKeepsTheOldTargetByteForByte) {
       << "no temporary file is left";
 }
 
+// convert: both directions, the refusal of parts without a place and the list of what FCE3
+// drops.
+TEST_F(Cli, ConvertTakesTheNfs3SampleToFce4AndBackToTheSameBytes) {
+  const std::string sample3 = std::string(VORNELLE_SOURCE_DIR) + "/samples/demo3.fce";
+  const CliRun to4 = RunCli("convert '" + sample3 + "' '" + Path("four.fce") + "' --to fce4");
+  ASSERT_EQ(to4.status, 0) << to4.err;
+  EXPECT_EQ(to4.err, "");
+  const CliRun info3 = RunCli("info '" + sample3 + "'"),
+               info4 = RunCli("info '" + Path("four.fce") + "'");
+  EXPECT_NE(info3.out.find("\"format\": \"FCE3\""), std::string::npos) << info3.out;
+  EXPECT_NE(info4.out.find("\"format\": \"FCE4\""), std::string::npos) << info4.out;
+  EXPECT_EQ(info3.err, "");  // no damaged-data message for a car without smoothing data
+  for (const char* part : {"\":HB\"", "\":MRFW\"", "\":LB\""})
+    EXPECT_NE(info4.out.find(part), std::string::npos) << part;
+  const CliRun to3 =
+      RunCli("convert '" + Path("four.fce") + "' '" + Path("three.fce") + "' --to fce3");
+  ASSERT_EQ(to3.status, 0) << to3.err;
+  EXPECT_EQ(Slurp(Path("three.fce")), Slurp(sample3));
+}
+
+TEST_F(Cli, ConvertToFce3RefusesPartsWithoutAPlaceAndListsWhatItDrops) {
+  const CliRun refused = RunCli("convert '" + Sample() + "' '" + Path("x.fce") + "' --to fce3");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find(":OD"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(":HS"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::ifstream(Path("x.fce")).good());
+
+  auto model = test::MakeModel({{":HB", 20, 30}, {":HLFW", 10, 12}});  // damage, animation, groups
+  Write(Path("in.fce"), test::SaveToBytes(*model));
+  const CliRun lossy = RunCli("convert '" + Path("in.fce") + "' '" + Path("y.fce") + "' --to fce3");
+  EXPECT_EQ(lossy.status, 0) << lossy.err;
+  for (const char* lost : {"Question: An NFS3 car", "damaged shape", "animation", "smoothing"})
+    EXPECT_NE(lossy.err.find(lost), std::string::npos) << lost << " in " << lossy.err;
+  EXPECT_NE(RunCli("info '" + Path("y.fce") + "'").out.find("\"format\": \"FCE3\""),
+            std::string::npos);
+  EXPECT_EQ(RunCli("convert '" + Sample() + "' '" + Path("z.fce") + "' --to fce5").status, 2);
+  EXPECT_EQ(RunCli("convert '" + Sample() + "' '" + Path("z.fce") + "'").status, 2);
+}
+
 }  // namespace
 }  // namespace vornelle
