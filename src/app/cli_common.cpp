@@ -5,6 +5,7 @@
 
 #include "model/car_archive.h"
 #include "model/fce_io.h"
+#include "model/open_file.h"
 
 namespace vornelle {
 
@@ -22,13 +23,8 @@ bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Mes
   std::string archive, entry;
   if (SplitArchivePath(path, archive, entry)) {
     if (!LoadCarFromArchive(archive, entry, car, files, messages)) return false;
-  } else {
-    std::unique_ptr<File> file = files.OpenForReading(path);
-    if (!file) {
-      messages.SystemError(errno ? errno : ENOENT, "reading", path);
-      return false;
-    }
-    if (!LoadModel(car.model, car.light, messages, *file, false)) return false;
+  } else if (!LoadModelFile(car.model, car.light, files, messages, path)) {
+    return false;
   }
   // A car without smoothing data of ours is not damaged: it simply gets the default groups.
   if (car.model.SmoothingDataRejected)

@@ -21,6 +21,7 @@
 #include "editing/selection.h"
 #include "editing/view_control.h"
 #include "model/fce_io.h"
+#include "model/open_file.h"
 #include "model/texture.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
@@ -284,7 +285,8 @@ static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format)
 }
 
 bool AskSaveBeforeClosing(Editor& editor) {
-  if (!editor.model.Modified) return true;
+  // Without a car there is nothing to save, whatever a failed load left in the flags.
+  if (!editor.model.ModelLoaded || !editor.model.Modified) return true;
   switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
     case Answer::Yes:
       if (!WriteModelFile(editor, editor.ModelPath, editor.model.SourceFormat)) return false;
@@ -314,14 +316,16 @@ int OpenModelFile(Editor& editor) {
     return 0;
   };
 
-  errno = 0;
-  std::unique_ptr<File> file = files.OpenForReading(editor.ModelPath);
-  if (!file) {
-    messages.SystemError(errno != 0 ? errno : ENOENT, "reading", editor.ModelPath);
-    return fail();
+  // The car is read into a model of its own and takes the place of the one on screen only
+  // once it loaded: a file that fails leaves the car, its path and its history as they were.
+  {
+    auto fresh = std::make_unique<CarModel>();
+    fresh->CurrentPart = model.CurrentPart;  // kept when the new car has that part
+    fresh->Modified = model.Modified;
+    if (!LoadModelFile(*fresh, editor.light, files, messages, editor.ModelPath)) return fail();
+    model = std::move(*fresh);
   }
   editor.LoadedPath = editor.ModelPath;
-  if (!LoadModel(model, editor.light, messages, *file, false)) return fail();
 
   editor.FileTitle = FileTitleOf(editor.LoadedPath);
   SetTitle(editor, editor.FileTitle.empty() ? "Vornelle" : "Vornelle: " + editor.FileTitle);

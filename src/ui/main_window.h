@@ -101,14 +101,16 @@ void PresentView(Editor& editor);
 
 // [SECTION] Files ----------------------------------------------------------------------------
 
-// When Modified: "Save FCE file before closing?" (Yes/No/Cancel). Yes saves; true only when
-// the save worked. No: true. Cancel: false. Without Modified: true, no question.
+// When a car is loaded and Modified: "Save FCE file before closing?" (Yes/No/Cancel). Yes
+// saves; true only when the save worked. No: true. Cancel: false. Otherwise: true, no
+// question.
 bool AskSaveBeforeClosing(Editor& editor);
 
-// Opens editor.ModelPath: loads it, sets the title "Vornelle: " + file title, reads the
-// texture beside it (name without its extension + "00.tga") or asks for one, reports
-// rejected smoothing data, builds WorkingColors and resets view and light. 1 loaded, 0 not
-// (then LoadedPath and FileTitle are empty and the title is "Vornelle").
+// Opens editor.ModelPath: loads it into a fresh model (LoadModelFile) that replaces the car
+// on screen only when it loaded, sets the title "Vornelle: " + file title, reads the texture
+// beside it (name without its extension + "00.tga") or asks for one, reports rejected
+// smoothing data, builds WorkingColors and resets view and light. 1 loaded, 0 not (then
+// LoadedPath and FileTitle are empty and the title is "Vornelle"; the model is untouched).
 int OpenModelFile(Editor& editor);
 
 // Opens the file at `path` as File > Open opens the one its dialog chose, with the save

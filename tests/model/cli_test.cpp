@@ -161,6 +161,37 @@ TEST_F(Cli, AResaveIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
                        Path("no/such/out.fce") + "'\n");
 }
 
+TEST_F(Cli, PlainlyForeignFilesAndPipesAreRefusedAtOnceNamingTheFile) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.resize(20000, 0);
+  Write(Path("picture.fce"), png);
+  Write(Path("empty.fce"), {});
+  ASSERT_EQ(mkfifo(Path("pipe.fce").c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    std::string err;
+  } cases[] = {
+      {"picture.fce",
+       "Error: '" + Path("picture.fce") + "' is not an FCE car file: it is a PNG picture!\n"},
+      {"empty.fce",
+       "Error: '" + Path("empty.fce") + "' is not an FCE car file: it is too short (0 bytes)!\n"},
+      {"pipe.fce",
+       "Error: '" + Path("pipe.fce") + "' is not a regular file (a pipe, a device or a socket)!\n"},
+  };
+  for (const auto& c : cases) {
+    // A pipe with no writer would hold the program forever in open: the timeout ends it.
+    const CliRun r = RunCli("info '" + Path(c.name) + "'", "timeout 20 ");
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.err, c.err);
+  }
+  Write(Path("damaged.fce"), std::vector<std::uint8_t>(9000, 0xFF));
+  const CliRun d = RunCli("info '" + Path("damaged.fce") + "'");
+  EXPECT_EQ(
+      d.err,
+      "Error: The file is damaged and can't be loaded!\n(Invalid number of parts\nin header)\n'" +
+          Path("damaged.fce") + "'\n");
+}
+
 TEST_F(Cli, ALinkPlantedBesideTheTargetRedirectsNothingAndTheTargetKeepsItsMode) {
   ASSERT_EQ(mkdir(Path("work").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(Path("other").c_str(), 0755), 0);

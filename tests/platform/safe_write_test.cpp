@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "model/settings.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -239,6 +240,19 @@ TEST_F(SafeWrite, FoldersPipesAndDevicesAreNeitherWrittenNorOpenedAndNothingBloc
   ASSERT_EQ(lstat(P("pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"folder", "pipe"}));
+}
+
+TEST_F(SafeWrite, APipeStandingAsTheSettingsFileIsNeitherWaitedOnNorReplaced) {
+  ASSERT_EQ(mkfifo(SettingsPath(dir_).c_str(), 0644), 0);
+  SettingsRecord record;
+  SettingsValues values;
+  EXPECT_FALSE(ReadSettings(record, values, *fs_, dir_));
+  EXPECT_FALSE(WriteSettings(record, values, *fs_, dir_));
+  struct stat st;
+  ASSERT_EQ(lstat(SettingsPath(dir_).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"Vornelle.cfg"});
 }
 
 TEST_F(SafeWrite, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {

@@ -228,31 +228,100 @@ TEST_F(WindowTest, OpeningBuildsTheDisplayColoursFromTheHeader) {
   EXPECT_EQ(editor->model.WorkingColors[3][1], (C{90, 1, 0, 200}));
 }
 
-TEST_F(WindowTest, AFailedLoadGraysTheMenusAndTitlesTheWindowVornelle) {
-  Open("/cars/demo.fce");
-  hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(100, 0);
+// Files that fail to open, each with the box it must give.
+struct FailedOpen {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  const char* shown;     // the first box, %s the path
+  bool special = false;  // a pipe or a device
+};
+
+std::vector<FailedOpen> FailedOpens() {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png.resize(20000, 0);
+  return {
+      {"empty.fce", {}, "Error: '%s' is not an FCE car file: it is too short (0 bytes)!"},
+      {"short.fce", std::vector<std::uint8_t>(100, 0),
+       "Error: '%s' is not an FCE car file: it is too short (100 bytes)!"},
+      {"picture.fce", png, "Error: '%s' is not an FCE car file: it is a PNG picture!"},
+      {"damaged.fce", std::vector<std::uint8_t>(9000, 0xFF),
+       "Error: The file is damaged and can't be loaded!\n(Invalid number of parts\nin "
+       "header)\n'%s'"},
+      {"pipe.fce", {}, "Error: '%s' is not a regular file (a pipe, a device or a socket)!", true},
+  };
+}
+
+std::string WithPath(const char* text, const std::string& path) {
+  std::string s = text;
+  return s.replace(s.find("%s"), 2, path);
+}
+
+TEST_F(WindowTest, AFailedOpenKeepsTheCarOnScreenWithItsPathHistoryAndMenus) {
+  for (const FailedOpen& f : FailedOpens()) {
+    SCOPED_TRACE(f.name);
+    Open("/cars/demo.fce");
+    OnCommand(*editor, 1009, 0, false);  // Parts, with an edit in its history
+    editor->model.Header.PartPositions[0].x += 1.0f;
+    editor->editing.SnapshotPending = true;
+    OnCommand(*editor, 1007, 0, false);  // any command: the snapshot follows
+    ASSERT_TRUE(editor->model.Modified);
+    const auto before = hp.files.files["/cars/demo.fce"];
+    const int undoIndex = editor->undo.UndoIndex;
+    const auto valid = editor->undo.SlotValid;
+    const float x = editor->model.Header.PartPositions[0].x;
+    const std::string path = std::string("/cars/") + f.name;
+    if (f.special)
+      hp.files.special_files.insert(path);
+    else
+      hp.files.files[path] = f.bytes;
+    hp.messages.shown.clear();
+    hp.messages.three_way_answers.push_back(Answer::No);  // the changes are not saved
+    Open(path);
+    ASSERT_GE(hp.messages.shown.size(), 2u);
+    EXPECT_EQ(hp.messages.shown[1], WithPath(f.shown, path));
+    EXPECT_TRUE(editor->model.ModelLoaded);
+    EXPECT_EQ(editor->model.Header.PartPositions[0].x, x);
+    EXPECT_TRUE(editor->model.Modified);
+    EXPECT_EQ(editor->ModelPath, "/cars/demo.fce");
+    EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+    EXPECT_EQ(editor->WindowTitle.rfind("Vornelle: demo.fce", 0), 0u) << editor->WindowTitle;
+    EXPECT_EQ(editor->view.EditMode, 1);
+    EXPECT_TRUE(Checked(1009));
+    EXPECT_EQ(editor->undo.UndoIndex, undoIndex);
+    EXPECT_EQ(editor->undo.SlotValid, valid);
+    EXPECT_FALSE(Grayed(kCmdSave));
+    EXPECT_FALSE(Grayed(1005)) << "undo stays";
+    // Quit and save: the car on screen goes to its own file, never to the one that failed.
+    hp.messages.three_way_answers.push_back(Answer::Yes);
+    ASSERT_TRUE(OnClose(*editor));
+    EXPECT_NE(hp.files.files["/cars/demo.fce"], before);
+    if (!f.special) {
+      EXPECT_EQ(hp.files.files[path], f.bytes);
+    }
+    editor = std::make_unique<Editor>(hp.platform);
+    ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
+    PutSampleCar(hp);
+  }
+}
+
+// Without a car on screen a failed open grays the menus, and Quit asks nothing and writes
+// no car anywhere.
+TEST_F(WindowTest, AFailedOpenWithoutACarGraysTheMenusAndQuitAsksNothing) {
+  hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(9000, 0xFF);
+  editor->model.Modified = true;  // whatever the flags say
   Open("/cars/broken.fce");
   EXPECT_FALSE(editor->model.ModelLoaded);
-  EXPECT_EQ(editor->WindowTitle, "Vornelle");
+  EXPECT_EQ(editor->WindowTitle.rfind("Vornelle", 0), 0u);
   EXPECT_EQ(editor->LoadedPath, "");
   for (int id : {1001, 1002, 1008, 1012, 1013, 1016, 1018, 1019, 1020})
     EXPECT_TRUE(Grayed(id)) << id;
   EXPECT_EQ(Button(1201), kButtonDisabled);
-  EXPECT_FALSE(hp.messages.shown.empty());
-}
-
-// A failed load from another mode leaves Camera/Light, and the mode menu and buttons say so.
-TEST_F(WindowTest, AFailedLoadFromPartsModeChecksCameraLight) {
-  Open("/cars/demo.fce");
-  OnCommand(*editor, 1009, 0, false);
-  ASSERT_TRUE(Checked(1009));
-  hp.files.files["/cars/broken.fce"] = std::vector<std::uint8_t>(100, 0);
-  Open("/cars/broken.fce");
-  ASSERT_FALSE(editor->model.ModelLoaded);
-  EXPECT_EQ(editor->view.EditMode, 0);
-  EXPECT_TRUE(Checked(1008));
-  EXPECT_FALSE(Checked(1009));
-  EXPECT_EQ(Button(1231), kButtonDisabled);
+  hp.messages.shown.clear();
+  const auto files = hp.files.files;
+  ASSERT_TRUE(OnClose(*editor));
+  for (const auto& s : hp.messages.shown) EXPECT_EQ(s.find("Save FCE"), std::string::npos) << s;
+  for (const auto& [name, bytes] : hp.files.files)
+    if (name.find(".fce") != std::string::npos) EXPECT_EQ(bytes, files.at(name)) << name;
 }
 
 TEST_F(WindowTest, AFileThatCannotBeOpenedLeavesTheLoadedCarAndItsPathAlone) {
