@@ -104,11 +104,14 @@ int RunImport(int argc, char** argv) {
     return 1;
   }
   model.CurrentPart = at;
-  if (!ReadPartFile(*files, messages, argv[2], format, model, car->light, kDefaultWeldTolerance)) {
+  ImportSummary summary;
+  if (!ReadPartFile(*files, messages, argv[2], format, model, car->light, kDefaultWeldTolerance,
+                    &summary)) {
     return 1;
   }
   const int k = model.CurrentPart;
   if (!SaveCarFile(argv[3], argv[1], *car, *files, messages)) return 1;
+  std::fprintf(stderr, "%s\n", ImportSummaryText(summary).c_str());
   std::printf("imported part %d '%s': %d triangles, %d vertices\n", k,
               NameText(model.Header.PartNames[k]).c_str(), model.Header.PartTriangleCount[k],
               model.Header.PartVertexCount[k]);

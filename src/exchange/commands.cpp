@@ -30,7 +30,7 @@ int WritePartFile(FileSystem& files, Messages& messages, const std::string& path
 }
 
 int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
-                 CarModel& model, Light& light, float tolerance) {
+                 CarModel& model, Light& light, float tolerance, ImportSummary* summary) {
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
@@ -61,8 +61,8 @@ int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path,
   file->Close();
   if (!read) return 0;
   return format == PartFormat::Obj
-             ? ReadObjPart(model, light, messages, tolerance, bytes.data(), bytes.size())
-             : ReadDxfPart(model, light, messages, tolerance, bytes.data(), bytes.size());
+             ? ReadObjPart(model, light, messages, tolerance, bytes.data(), bytes.size(), summary)
+             : ReadDxfPart(model, light, messages, tolerance, bytes.data(), bytes.size(), summary);
 }
 
 namespace {
@@ -101,7 +101,8 @@ int ExportPart(const CarModel& model, const Platform& platform, std::string& par
 }
 
 int ImportPart(CarModel& model, Light& light, const Platform& platform, float tolerance,
-               std::string& partFilePath, int& filterIndex, const std::string& loadedPath) {
+               std::string& partFilePath, int& filterIndex, const std::string& loadedPath,
+               ImportSummary* summary) {
   FileDialogRequest request =
       PartFileRequest("Import part:", partFilePath, filterIndex, loadedPath);
   if (!platform.dialogs->OpenFile(request)) return 0;
@@ -109,7 +110,7 @@ int ImportPart(CarModel& model, Light& light, const Platform& platform, float to
   partFilePath = request.path;
   const PartFormat format = request.filter_index == 1 ? PartFormat::Obj : PartFormat::Dxf;
   return ReadPartFile(*platform.files, *platform.messages, partFilePath, format, model, light,
-                      tolerance);
+                      tolerance, summary);
 }
 
 }  // namespace vornelle

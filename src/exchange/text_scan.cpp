@@ -87,6 +87,58 @@ int ParseNumberList(std::string_view text, float* out, int count) {
   return n;
 }
 
+bool ParseFiniteNumber(std::string_view token, float& out) {
+  std::size_t i = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) i = 1;
+  // from_chars would take "inf" and "nan"; only a digit or a point may start the number.
+  if (i >= token.size() || !(IsDigit(token[i]) || token[i] == '.')) return false;
+  double value = 0.0;
+  const char* last = token.data() + token.size();
+  const auto result = std::from_chars(token.data() + i, last, value, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value) ||
+      std::fabs(value) > std::numeric_limits<float>::max()) {
+    return false;
+  }
+  out = static_cast<float>(negative ? -value : value);
+  return true;
+}
+
+bool ParseCoordinates(std::string_view text, Vector3& out) {
+  float values[3] = {0.0f, 0.0f, 0.0f};
+  std::size_t i = 0;
+  for (float& value : values) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    if (!ParseFiniteNumber(text.substr(i, end - i), value)) return false;
+    i = end;
+  }
+  out = Vector3{values[0], values[1], values[2]};
+  return true;
+}
+
+bool ParseWholeInteger(std::string_view token, std::int64_t& out) {
+  std::size_t i = 0;
+  if (!token.empty() && token[0] == '+') i = 1;  // from_chars takes '-' but not '+'
+  if (i >= token.size()) return false;
+  if (i == 1 && token[1] == '-') return false;
+  const char* last = token.data() + token.size();
+  std::int64_t value = 0;
+  const auto result = std::from_chars(token.data() + i, last, value);
+  if (result.ec != std::errc() || result.ptr != last) return false;
+  out = value;
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
 Vector3 ParseThreeNumbers(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() &&
@@ -124,25 +176,49 @@ void ParseTexturePair(std::string_view text, float& u, float& v) {
 
 // [SECTION] Line reader ----------------------------------------------------------------------
 
-bool LineReader::Next(std::string_view& line) {
-  if (ended_) return false;
-  const std::size_t start = position_;
-  std::size_t i = position_;
+LineReader::LineReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
+  // A UTF-8 byte-order mark is no part of the first line.
+  if (size_ >= 3 && data_[0] == 0xEF && data_[1] == 0xBB && data_[2] == 0xBF) position_ = 3;
+}
+
+bool LineReader::NextPhysical(std::string_view& line) {
+  if (position_ >= size_) return false;
   const char* text = reinterpret_cast<const char*>(data_);
-  // Up to the line end, the end mark or the end of the data.
-  while (i < size_ && text[i] != '\r' && text[i] != '\n' && text[i] != '@') ++i;
-  if (i >= size_ || text[i] == '@') {
-    ended_ = true;
-    return false;
+  const std::size_t start = position_;
+  std::size_t i = start;
+  while (i < size_ && text[i] != '\r' && text[i] != '\n') ++i;
+  line = std::string_view(text + start, i - start);
+  if (i < size_) {
+    // A CR LF or LF CR pair is one line end.
+    const char end = text[i];
+    ++i;
+    if (i < size_ && (text[i] == '\r' || text[i] == '\n') && text[i] != end) ++i;
   }
-  std::size_t length = i - start;
-  if (length > kPartFileLineLength) length = kPartFileLineLength;
-  line = std::string_view(text + start, length);
-  // A CR LF or LF CR pair is one line end.
-  const char end = text[i];
-  ++i;
-  if (i < size_ && (text[i] == '\r' || text[i] == '\n') && text[i] != end) ++i;
   position_ = i;
+  ++physical_;
+  return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (!NextPhysical(line)) return false;
+  number_ = physical_;
+  if (!joins_ || line.empty() || line.back() != '\\') return true;
+  const std::string_view first = text_scan::TrimBlanks(line);
+  if (!first.empty() && first[0] == '#') return true;  // comments are never continued
+  // The backslash becomes a blank, so the lines' last and first tokens stay apart.
+  joined_.assign(line.substr(0, line.size() - 1));
+  joined_ += ' ';
+  std::string_view more;
+  while (NextPhysical(more)) {
+    if (!more.empty() && more.back() == '\\') {
+      joined_.append(more.substr(0, more.size() - 1));
+      joined_ += ' ';
+      continue;
+    }
+    joined_.append(more);
+    break;
+  }
+  line = joined_;
   return true;
 }
 

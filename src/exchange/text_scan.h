@@ -46,4 +46,20 @@ void ParseTexturePair(std::string_view text, float& u, float& v);
 // Up to `count` blank-separated numbers into out[0..]; returns how many tokens there were.
 int ParseNumberList(std::string_view text, float* out, int count);
 
+// The whole of `token` as a decimal number (an optional sign, digits, an optional fraction
+// and exponent) that is finite as a float; false for anything else ("nan", "inf", "1e39",
+// "1.5x", an empty token), leaving `out` as it was.
+bool ParseFiniteNumber(std::string_view token, float& out);
+
+// Up to three blank-separated tokens from the start of `text`, each a finite number
+// (ParseFiniteNumber); missing ones give 0. False when a token is not a finite number.
+bool ParseCoordinates(std::string_view text, Vector3& out);
+
+// The whole of `token` as a decimal integer with an optional sign; false for anything else
+// or a value beyond 64 bits.
+bool ParseWholeInteger(std::string_view token, std::int64_t& out);
+
+// `text` without the blanks (spaces and tabs) at its start and end.
+std::string_view TrimBlanks(std::string_view text);
+
 }  // namespace vornelle::text_scan

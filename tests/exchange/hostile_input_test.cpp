@@ -14,8 +14,11 @@ struct HostileCase {
   const char* label;
   PartFormat format;
   std::string text;
-  bool refused;  // with the out-of-range message
+  std::string refusal;  // the message, empty when the part is imported
 };
+
+const std::string kTooLarge = kPartFileBadNumber;
+const std::string kNoNumber = PartFileLineError(1, kLineNotANumber);
 
 // Imports `text` into a one-part model; true when the part was added.
 bool Import(CarModel& model, const HostileCase& c, RecordingMessages& messages) {
@@ -45,35 +48,38 @@ std::string DxfFace(const std::string& x0) {
 
 TEST(HostileParts, WhatIsImportedSavesIntoALoadableFile) {
   const std::vector<HostileCase> cases = {
-      {"obj huge vertex", PartFormat::Obj, ObjTriangle("3e38 0 0", "1 0 0", "0 1 0"), true},
+      {"obj huge vertex", PartFormat::Obj, ObjTriangle("3e38 0 0", "1 0 0", "0 1 0"), kTooLarge},
       {"obj vertex beyond float", PartFormat::Obj, ObjTriangle("1e400 0 0", "1 0 0", "0 1 0"),
-       false},
-      {"obj two million", PartFormat::Obj, ObjTriangle("2000000 0 0", "1 0 0", "0 1 0"), true},
-      {"obj largest", PartFormat::Obj, ObjTriangle("1000000 0 -1e6", "1 0 0", "0 1 0"), false},
-      {"obj nan and inf", PartFormat::Obj, ObjTriangle("nan inf -inf", "1 0 0", "0 1 0"), false},
-      {"obj negative zero", PartFormat::Obj, ObjTriangle("-0 -0.0 -0e5", "1 0 0", "0 1 0"), false},
-      {"obj denormal", PartFormat::Obj, ObjTriangle("1e-45 1e-320 0", "1 0 0", "0 1 0"), false},
+       kNoNumber},
+      {"obj two million", PartFormat::Obj, ObjTriangle("2000000 0 0", "1 0 0", "0 1 0"), kTooLarge},
+      {"obj largest", PartFormat::Obj, ObjTriangle("1000000 0 -1e6", "1 0 0", "0 1 0"), ""},
+      {"obj nan and inf", PartFormat::Obj, ObjTriangle("nan inf -inf", "1 0 0", "0 1 0"),
+       kNoNumber},
+      {"obj negative zero", PartFormat::Obj, ObjTriangle("-0 -0.0 -0e5", "1 0 0", "0 1 0"), ""},
+      {"obj denormal", PartFormat::Obj, ObjTriangle("1e-45 1e-320 0", "1 0 0", "0 1 0"), ""},
       {"obj huge position", PartFormat::Obj,
-       "# Position = 1e30 0 0\n" + ObjTriangle("0 0 0", "1 0 0", "0 1 0"), true},
+       "# Position = 1e30 0 0\n" + ObjTriangle("0 0 0", "1 0 0", "0 1 0"), kTooLarge},
       {"obj largest position and vertex", PartFormat::Obj,
-       "# Position = -1e6 1e6 1e6\n" + ObjTriangle("-1e6 1e6 1e6", "1 0 0", "0 1 0"), false},
+       "# Position = -1e6 1e6 1e6\n" + ObjTriangle("-1e6 1e6 1e6", "1 0 0", "0 1 0"), ""},
       {"obj huge texture", PartFormat::Obj,
-       "vt 1e30 3e38\n" + ObjTriangle("0 0 0", "1 0 0", "0 1 0") + "f 1/1 2/1 3/1\n", true},
-      {"dxf huge coordinate", PartFormat::Dxf, DxfFace("3e38"), true},
-      {"dxf two million", PartFormat::Dxf, DxfFace("-2000000"), true},
-      {"dxf huge position", PartFormat::Dxf, "999\nPosition = 0 -1e20 0\n" + DxfFace("0"), true},
-      {"dxf huge uv", PartFormat::Dxf, DxfFace("0") + "999\nUV = 1e30 0 0 0 0 3e38\n", true},
+       "vt 1e30 3e38\n" + ObjTriangle("0 0 0", "1 0 0", "0 1 0") + "f 1/1 2/1 3/1\n", kTooLarge},
+      {"dxf huge coordinate", PartFormat::Dxf, DxfFace("3e38"), kTooLarge},
+      {"dxf beyond float", PartFormat::Dxf, DxfFace("-1e39"),
+       PartFileLineError(4, kLineNotANumber)},
+      {"dxf two million", PartFormat::Dxf, DxfFace("-2000000"), kTooLarge},
+      {"dxf huge position", PartFormat::Dxf, "999\nPosition = 0 -1e20 0\n" + DxfFace("0"),
+       kTooLarge},
+      {"dxf huge uv", PartFormat::Dxf, DxfFace("0") + "999\nUV = 1e30 0 0 0 0 3e38\n", kTooLarge},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.label);
     CarModel model = MakeModel({BodyPart()});
     RecordingMessages messages;
     const bool imported = Import(model, c, messages);
-    EXPECT_EQ(imported, !c.refused);
+    EXPECT_EQ(imported, c.refusal.empty());
     if (!imported) {
       // Refused: said so, and the model is as it was.
-      EXPECT_EQ(messages.shown,
-                std::vector<std::string>{std::string("Error: ") + kPartFileBadNumber});
+      EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: " + c.refusal});
       EXPECT_EQ(model.PartCount(), 1);
       continue;
     }
@@ -88,9 +94,9 @@ TEST(HostileParts, PartsAtBothEndsOfTheRangeSaveIntoALoadableFile) {
   RecordingMessages messages;
   const HostileCase far = {
       "far", PartFormat::Obj,
-      "# Position = 1e6 1e6 1e6\n" + ObjTriangle("1e6 1e6 1e6", "1e6 0 1e6", "0 1e6 1e6"), false};
+      "# Position = 1e6 1e6 1e6\n" + ObjTriangle("1e6 1e6 1e6", "1e6 0 1e6", "0 1e6 1e6"), ""};
   const HostileCase near = {"near", PartFormat::Dxf,
-                            "999\nPosition = -1e6 -1e6 -1e6\n" + DxfFace("-1e6"), false};
+                            "999\nPosition = -1e6 -1e6 -1e6\n" + DxfFace("-1e6"), ""};
   ASSERT_TRUE(Import(model, far, messages));
   ASSERT_TRUE(Import(model, near, messages));
   EXPECT_TRUE(SavesAndLoadsBack(model, messages)) << ::testing::PrintToString(messages.shown);

@@ -152,8 +152,10 @@ TEST(Interop, EzdxfReadsOurDxf) {
     ASSERT_LT(faces, 8);
     float p[12];
     for (float& value : p) lines >> value;
+    // Counter-clockwise: the model's corners 0, 2, 1, and the first again as the fourth.
+    const int order[4] = {0, 2, 1, 0};
     for (int c = 0; c < 4; ++c) {
-      const Vector3 v = CornerPosition(model, 0, faces, c == 3 ? 0 : c);
+      const Vector3 v = CornerPosition(model, 0, faces, order[c]);
       ExpectSameVector({p[3 * c], p[3 * c + 1], p[3 * c + 2]}, {v.x, -v.z, v.y}, 1e-4f);
     }
     ++faces;
@@ -182,10 +184,11 @@ TEST(Interop, WeReadEzdxfsDxf) {
   PartFileContent content;
   std::string error;
   ASSERT_TRUE(ParseDxfPart(theirs.data(), theirs.size(), content, error)) << error;
-  ASSERT_EQ(content.triangles.size(), 2u);
-  const Vector3 expected[6] = {{1, 3, -2}, {4, 6, -5}, {7, 9, -8},
-                               {0, 0, 0},  {1, 0, 0},  {1, 0.5f, -1}};
-  for (int f = 0; f < 2; ++f) {
+  // The quad is two triangles; every face turned round into the model's order.
+  ASSERT_EQ(content.triangles.size(), 3u);
+  const Vector3 expected[9] = {{1, 3, -2}, {7, 9, -8}, {4, 6, -5},    {0, 0, 0},    {1, 0.5f, -1},
+                               {1, 0, 0},  {0, 0, 0},  {0, 0.5f, -1}, {1, 0.5f, -1}};
+  for (int f = 0; f < 3; ++f) {
     for (int c = 0; c < 3; ++c) {
       ExpectSameVector(content.vertices[content.triangles[f].Corners[c]], expected[3 * f + c]);
     }
@@ -270,6 +273,18 @@ TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
     EXPECT_EQ(std::count(after.text.begin(), after.text.end(), '{'),
               std::count(before.text.begin(), before.text.end(), '{') + 1);
   }
+}
+
+TEST(CommandLine, ImportTellsWhatCameInOnStandardError) {
+  const std::string folder = TempFolder();
+  WriteFile(folder + "quad.obj", Bytes("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"));
+  const Output errors =
+      RunShell("(" + Cli() + " import " + Quoted(Sample()) + " " + Quoted(folder + "quad.obj") +
+               " " + Quoted(folder + "out.fce") + " 2>&1 >/dev/null)");
+  EXPECT_EQ(errors.status, 0);
+  EXPECT_EQ(errors.text,
+            "Imported part :HB: 2 triangles, 4 vertices, 1 polygon split into "
+            "triangles\n");
 }
 
 TEST(CommandLine, BadArgumentsAndRefusedFiles) {

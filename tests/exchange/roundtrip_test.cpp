@@ -174,13 +174,16 @@ TEST(RoundTrip, HostileFilesEitherFitThePartOrChangeNothing) {
     PartFormat format;
     std::string text;
     bool imported;
+    std::string refusal;
   } cases[] = {
-      {"more v lines than slots", PartFormat::Obj, manyVertices, true},
-      {"corner counter drift", PartFormat::Dxf, dxfDrift, true},
-      {"faces before any vertex", PartFormat::Obj, "f 1 2 3\nf 3 2 1\n", true},
-      {"no faces", PartFormat::Obj, "v 1 2 3\n", false},
-      {"no 3DFACE", PartFormat::Dxf, "0\nLINE\n10\n1\n0\nEOF\n", false},
-      {"binary", PartFormat::Obj, std::string("\x89PNG\r\n\x1a\n\0\0f", 12), false},
+      {"more v lines than slots", PartFormat::Obj, manyVertices, true, ""},
+      {"corner counter drift", PartFormat::Dxf, dxfDrift, true, ""},
+      {"faces before any vertex", PartFormat::Obj, "f 1 2 3\nf 3 2 1\n", false,
+       PartFileLineError(1, kLineNamesMissingVertex)},
+      {"no faces", PartFormat::Obj, "v 1 2 3\n", false, kPartFileNoFaces},
+      {"no 3DFACE", PartFormat::Dxf, "0\nLINE\n10\n1\n0\nEOF\n", false, kPartFileNoFaces},
+      {"binary", PartFormat::Obj, std::string("\x89PNG\r\n\x1a\n\0\0f", 12), false,
+       kPartFileNoFaces},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -193,8 +196,7 @@ TEST(RoundTrip, HostileFilesEitherFitThePartOrChangeNothing) {
       EXPECT_EQ(model.PartCount(), 3);
       ExpectPackedLayout(model);
     } else {
-      EXPECT_EQ(messages.shown,
-                std::vector<std::string>{std::string("Error: ") + kPartFileNoFaces});
+      EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: " + k.refusal});
       EXPECT_EQ(model.PartCount(), 2);
       EXPECT_EQ(model.Header.TriangleCount, before.Header.TriangleCount);
       EXPECT_EQ(model.Vertices.size(), before.Vertices.size());
