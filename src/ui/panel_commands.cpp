@@ -29,6 +29,7 @@
 #include "ui/panel_state.h"
 #include "ui/panels.h"
 #include "ui/toolbar.h"
+#include "ui/window_host.h"
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -339,11 +340,16 @@ int PartButton(Editor& e, int id) {
   CarModel& model = e.model;
   Messages& messages = *e.platform.messages;
   switch (id) {
-    case kButtonImportPart:
+    case kButtonImportPart: {
+      ImportSummary summary;
       if (!ImportPart(model, e.light, e.platform, e.editing.WeldTolerance, e.PartFileDialog.path,
-                      e.PartFileDialog.filter_index, e.LoadedPath))
+                      e.PartFileDialog.filter_index, e.LoadedPath, &summary))
         return 0;
+      // What came in, so a polygon mesh made into triangles or a name copied from the
+      // current part is no surprise.
+      if (e.host) e.host->ShowStatus(ImportSummaryText(summary));
       break;
+    }
     case kButtonExportPart:
       if (HasPart(e))
         ExportPart(model, e.platform, e.PartFileDialog.path, e.PartFileDialog.filter_index,

@@ -150,6 +150,40 @@ TEST_F(PartsPanel, PartButtonsShowTheCurrentPartInTheBoxes) {
   EXPECT_EQ(C(kValueBoxX).text, "");
 }
 
+TEST_F(PartsPanel, ImportTellsWhatCameIn) {
+  ChoosePart(1);
+  const std::string name = Name(1);
+  const int parts = model().PartCount();
+  auto put = [&](const std::string& path, const std::string& text) {
+    hp.files.files[path] = std::vector<std::uint8_t>(text.begin(), text.end());
+  };
+  // A square pyramid from another program: a quad base and four triangles, no name line.
+  put("/cars/pyramid.obj",
+      "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nv 0.5 1 0.5\n"
+      "f 1 2 3 4\nf 1 5 2\nf 2 5 3\nf 3 5 4\nf 4 5 1\n");
+  hp.dialogs.file_answers.push_back({true, "/cars/pyramid.obj", 1});
+  host.statusTexts.clear();
+  Send(kButtonImportPart);
+  ASSERT_EQ(model().PartCount(), parts + 1);
+  // The vertices the part has after welding: its sharp edges keep a vertex per side.
+  const int vertices = model().Header.PartVertexCount[model().CurrentPart];
+  EXPECT_GE(vertices, 5);
+  EXPECT_EQ(host.statusTexts,
+            std::vector<std::string>{"Imported part " + name + ": 6 triangles, " +
+                                     std::to_string(vertices) +
+                                     " vertices, 1 polygon split into triangles"});
+  EXPECT_TRUE(hp.messages.shown.empty());
+  // A refused file says why in the error box and leaves the status line alone.
+  put("/cars/bad.obj", "f 1 2 3");
+  hp.dialogs.file_answers.push_back({true, "/cars/bad.obj", 1});
+  Send(kButtonImportPart);
+  EXPECT_EQ(model().PartCount(), parts + 1);
+  EXPECT_EQ(host.statusTexts.size(), 1u);
+  EXPECT_EQ(hp.messages.shown,
+            std::vector<std::string>{
+                "Error: Line 1 of the part file names a vertex that does not exist!"});
+}
+
 TEST_F(PartsPanel, PositionBoxesMoveThePartOrOnlyItsOrigin) {
   ChoosePart(1);
   const int base = model().Header.PartFirstVertex[1];
