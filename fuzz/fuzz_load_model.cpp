@@ -1,10 +1,12 @@
-// Hostile FCE files: the loader must refuse or load them without crashing, and whatever it
-// loads must be consistent, save, and settle after one more round trip.
+// Hostile FCE files of both layouts: the loader must refuse or load them without crashing,
+// and whatever it loads must be consistent, save, and settle after one more round trip. A car
+// that FCE3 can take also saves as FCE3, and that file reads and writes to the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "model/fce3_io.h"
 #include "model/fce_io.h"
 #include "platform/headless.h"
 
@@ -40,6 +42,16 @@ std::vector<std::uint8_t> Save(CarModel& model) {
   return file.bytes();
 }
 
+// The FCE3 file of `model`; empty when a part has no place in one.
+std::vector<std::uint8_t> SaveAsFce3(CarModel& model) {
+  RecordingMessages messages;
+  MemoryFile file(messages);
+  Light light;
+  if (!SaveFce3(model, light, file)) return {};
+  Check(file.closed());
+  return file.bytes();
+}
+
 bool Load(CarModel& model, std::vector<std::uint8_t> bytes) {
   RecordingMessages messages;
   MemoryFile file(messages, std::move(bytes));
@@ -68,5 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto b = Save(*again);
   Check(Load(*again, b));
   Check(Save(*again) == b);
+
+  const auto three = SaveAsFce3(*model);
+  if (three.empty()) return 0;
+  auto nfs3 = std::make_unique<CarModel>();
+  Check(Load(*nfs3, three));
+  CheckConsistent(*nfs3);
+  // A tiny FCE3 file may fit the FCE4 layout too, and then reads as FCE4.
+  if (nfs3->SourceFormat == FceFormat::Fce3) Check(SaveAsFce3(*nfs3) == three);
   return 0;
 }
