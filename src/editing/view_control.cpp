@@ -84,6 +84,21 @@ int ViewKeyCommand(View3D& view, CarModel& model, int command,
   return 1;
 }
 
+void WheelZoom(View3D& view, int notches) {
+  Camera& c = view.Cam;
+  const int steps = std::min(std::abs(notches), 100);
+  const bool in = notches > 0;
+  for (int i = 0; i < steps; ++i) {
+    if (view.ViewSlot == 0)
+      c.Distance = std::clamp(c.Distance + (in ? -0.02f : 0.02f), 0.5f, 50.0f);
+    else if (in)
+      c.ParallelScale = std::min(c.ParallelScale + 2.0f, 1000.0f);
+    else
+      c.ParallelScale = std::max(c.ParallelScale - 2.0f, 1.0f);
+  }
+  RecomputeDirection(view);
+}
+
 void ResetView(View3D& view, const CarModel& model) {
   Camera& c = view.Cam;
   if (view.ViewSlot == 0) {

@@ -28,6 +28,12 @@ constexpr int kCommandEnd = 1116;
 int ViewKeyCommand(View3D& view, CarModel& model, int command,
                    const std::function<void()>& stopAnimation = {});
 
+// The mouse wheel: each notch (positive: as Page Up, negative: as Page Down) is one step of
+// the page keys at once. Free camera: Distance -= or += 0.02 (one frame of their zoom, kept
+// within 0.5..50 as the zoom keeps it), no motion started; parallel view: ParallelScale += or
+// -= 2 within 1..1000. The Direction is recomputed. At most 100 notches are taken.
+void WheelZoom(View3D& view, int notches);
+
 // Free camera: azimuth 900, elevation 1260, FocalFactor from FieldOfView. Always: pan 0,
 // OrbitAboutPart 0 (the panel shows button 1246 released), then FitView.
 void ResetView(View3D& view, const CarModel& model);

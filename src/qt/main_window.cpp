@@ -7,6 +7,7 @@
 // [SECTION] Window host
 #include "qt/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,12 +17,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "model/text.h"
@@ -30,6 +33,7 @@
 #include "ui/main_window.h"
 #include "ui/menu.h"
 #include "ui/status.h"
+#include "ui/tooltips.h"
 
 namespace vornelle {
 
@@ -167,6 +171,18 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
   window_.afterEvent();
 }
 
+void ClientArea::wheelEvent(QWheelEvent* event) {
+  // Fine-grained wheels and touch pads send parts of a notch; a notch is 120.
+  wheelRest_ += event->angleDelta().y();
+  const int notches = wheelRest_ / 120;
+  wheelRest_ -= notches * 120;
+  event->accept();
+  if (notches == 0) return;
+  const QPoint p = event->position().toPoint();
+  OnWheel(window_.editor(), notches, p.x(), p.y());
+  window_.afterEvent();
+}
+
 void ClientArea::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   window_.showPointerText(-1, -1);
@@ -210,6 +226,7 @@ MainWindow::MainWindow(Editor& editor) : editor_(editor) {
   for (int id = kButtonFirst; id <= kButtonLast; ++id) {
     if (!IsButtonId(id)) continue;
     auto* button = new ButtonWidget(*this, id, client_);
+    button->setToolTip(QString::fromStdString(ButtonToolTip(id)));
     button->hide();
     buttons_[id] = button;
     const auto picture = LoadButtonPicture(id);
@@ -452,6 +469,18 @@ bool KeyMatches(const Accelerator& a, const QKeyEvent& key) {
   return false;
 }
 
+// The desktop's keys beside the accelerator table: Strg-Shift-S saves as, Delete deletes the
+// current item (not while a text box takes the key). 0 for any other key.
+int DesktopKeyCommand(const QKeyEvent& key, QObject* watched) {
+  const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+  if (key.key() == Qt::Key_S && mods == (Qt::ControlModifier | Qt::ShiftModifier))
+    return kCmdSaveAs;
+  if (key.key() == Qt::Key_Delete && mods == Qt::NoModifier && !qobject_cast<QLineEdit*>(watched) &&
+      !qobject_cast<QAbstractSpinBox*>(watched))
+    return kCmdDeleteCurrent;
+  return 0;
+}
+
 }  // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -462,6 +491,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && widget->window() == this) {
       const auto& key = static_cast<const QKeyEvent&>(*event);
+      if (const int command = DesktopKeyCommand(key, watched)) {
+        if (event->type() == QEvent::ShortcutOverride) {
+          event->accept();
+          return true;
+        }
+        if (!MenuGrayed(editor_, command)) sendMenuCommand(command);
+        return true;
+      }
       for (const Accelerator& a : Accelerators()) {
         if (!KeyMatches(a, key)) continue;
         if (event->type() == QEvent::ShortcutOverride) {

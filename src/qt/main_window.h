@@ -61,9 +61,11 @@ class ClientArea : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   MainWindow& window_;
+  int wheelRest_ = 0;  // eighths of a degree short of the next notch
 };
 
 class MainWindow : public QMainWindow, public WindowHost {

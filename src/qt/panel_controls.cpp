@@ -259,6 +259,7 @@ class DriverBox final : public QCheckBox {
  public:
   DriverBox(QtPanelControls& owner, QWidget* parent) : QCheckBox(parent), owner_(owner) {
     setTristate(true);
+    setToolTip(QStringLiteral("The selected triangles' corners move with the driver"));
     connect(this, &QAbstractButton::clicked, this,
             [this] { owner_.Notify(kDriverMovementBox, 0, 0); });
   }
@@ -518,6 +519,7 @@ void QtPanelControls::CreateControls() {
   widgets_[kDriverMovementBox] = box;
 
   auto* test = new QPushButton(QStringLiteral("Test"), client_);
+  test->setToolTip(QStringLiteral("Test the driver movement"));
   test->setFont(SmallFont());
   Paint(test, kFaceGrey, &black);
   QObject::connect(test, &QPushButton::clicked, test, [this] { Notify(kTestButton, 0, 0); });

@@ -48,6 +48,7 @@ constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
 // The desktop's commands: 1050..1059, and the recent files 1060..1067 (newest first).
 constexpr int kCmdLoadTexture = 1050;
+constexpr int kCmdDeleteCurrent = 1051;  // the Delete key: the panel's delete button
 constexpr int kCmdRecentFirst = 1060;
 constexpr int kRecentFileCount = 8;
 // The accelerator-only commands (Tab 1100, the view keys 1110..1116) are kCommandNextView and

@@ -284,6 +284,28 @@ static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format)
   return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path, format);
 }
 
+// The texture dialog, and the chosen file read as the car's texture. False when cancelled or
+// unreadable (then the car has no texture).
+static bool ChooseTexture(Editor& e) {
+  e.DialogTitle = "Open TGA texture file:";
+  FileDialogRequest request = Request(e.TextureDialog, e.DialogTitle, e.TextureDialog.path);
+  if (!e.platform.dialogs->OpenFile(request)) {
+    e.model.TextureLoaded = false;
+    return false;
+  }
+  e.TextureDialog.filter_index = request.filter_index;
+  errno = 0;
+  std::unique_ptr<File> chosen = e.platform.files->OpenForReading(request.path);
+  if (!chosen) {
+    e.platform.messages->SystemError(errno, "reading", request.path);
+    e.model.TextureLoaded = false;
+    return false;
+  }
+  if (!ReadTexture(e.model, *e.platform.messages, *chosen)) return false;
+  e.TextureDialog.path = request.path;
+  return true;
+}
+
 bool AskSaveBeforeClosing(Editor& editor) {
   // Without a car there is nothing to save, whatever a failed load left in the flags.
   if (!editor.model.ModelLoaded || !editor.model.Modified) return true;
@@ -332,26 +354,13 @@ int OpenModelFile(Editor& editor) {
 
   const std::string texturePath = TexturePathBeside(editor.LoadedPath);
   editor.TextureDialog.path = texturePath;
-  if (std::unique_ptr<File> texture = files.OpenForReading(texturePath)) {
-    ReadTexture(model, messages, *texture);
-  } else {
+  bool textureRead = false;
+  if (std::unique_ptr<File> texture = files.OpenForReading(texturePath))
+    textureRead = ReadTexture(model, messages, *texture);  // a damaged one says why
+  else
     messages.Error("Texture file '" + FileTitleOf(texturePath) + "' not found!");
-    editor.DialogTitle = "Open TGA texture file:";
-    FileDialogRequest request = Request(editor.TextureDialog, editor.DialogTitle, texturePath);
-    if (editor.platform.dialogs->OpenFile(request)) {
-      editor.TextureDialog.path = request.path;
-      editor.TextureDialog.filter_index = request.filter_index;
-      errno = 0;
-      if (std::unique_ptr<File> chosen = files.OpenForReading(request.path)) {
-        ReadTexture(model, messages, *chosen);
-      } else {
-        messages.SystemError(errno, "reading", request.path);
-        model.TextureLoaded = false;
-      }
-    } else {
-      model.TextureLoaded = false;
-    }
-  }
+  // A missing or damaged texture: the user may pick another one.
+  if (!textureRead) ChooseTexture(editor);
 
   // Only data that were there and refused are damaged; a car made by another program has
   // none of ours and simply gets the default groups.
@@ -487,7 +496,8 @@ void OpenChosenFile(Editor& e, const std::string& path) {
                     oldWindowTitle = e.WindowTitle;
   e.ModelPath = path;
   if (OpenModelFile(e)) {
-    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020})
+    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
+                   kCmdLoadTexture})
       EnableMenuItem(e, id, true);
     if (e.model.TextureLoaded) {
       EnableMenuItem(e, kCmdTextures, true);
@@ -513,8 +523,8 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     e.FileTitle = oldTitle;
     SetTitle(e, oldWindowTitle);
   } else {
-    for (int id :
-         {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
+    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
+                   1020, kCmdLoadTexture})
       EnableMenuItem(e, id, false);
     // No model: no panel may act on the released one.
     ShowPanel(e, e.view.EditMode, false);
@@ -537,6 +547,38 @@ void CommandOpen(Editor& e) {
     return;
   }
   SyncToolbarWithMenu(e);
+  RedrawView(e);
+}
+
+// File > Load texture...: the texture dialog; a texture that was read becomes the car's and
+// is shown; one that could not be read leaves the car without a texture.
+void CommandLoadTexture(Editor& e) {
+  if (!e.model.ModelLoaded) return;
+  StopAnimation(e);
+  if (e.view.EditMode == kModeColors && e.model.TextureLoaded) RestoreTexture(e.model);
+  // Cancelling or a file that cannot be read changes nothing: the old texture stays.
+  std::vector<std::uint32_t> oldPixels = e.model.TexturePixels;
+  const bool oldLoaded = e.model.TextureLoaded;
+  const std::string oldPath = e.TextureDialog.path;
+  const bool read = ChooseTexture(e);
+  if (!read) {
+    e.model.TexturePixels = std::move(oldPixels);
+    e.model.TextureLoaded = oldLoaded;
+    e.TextureDialog.path = oldPath;
+  }
+  if (e.model.TextureLoaded) {
+    EnableMenuItem(e, kCmdTextures, true);
+    e.view.ViewFlags = (e.view.ViewFlags | kViewTextures) & ~kViewSolid;
+    if (e.view.EditMode == kModeColors) ApplyPresetToTexture(e.model, e.model.CurrentColor);
+    if (read) ShowStatus(e, "Loaded texture " + FileTitleOf(e.TextureDialog.path));
+  } else {
+    EnableMenuItem(e, kCmdTextures, false);
+    if (e.view.ViewFlags & kViewTextures)
+      e.view.ViewFlags = (e.view.ViewFlags & ~kViewTextures) | kViewSolid;
+  }
+  SyncViewMenu(e);
+  SyncToolbarWithMenu(e);
+  TransformAndRender(e);
   RedrawView(e);
 }
 
@@ -567,6 +609,32 @@ bool SaveTo(Editor& e, const std::string& path, FceFormat format) {
   return true;
 }
 
+// Copies the file `from` to `to` through the safe writer, so a failed copy leaves `to` as it
+// was. Messages on failure.
+bool CopyFileReplacing(Editor& e, const std::string& from, const std::string& to) {
+  std::vector<std::uint8_t> bytes;
+  constexpr std::size_t kLargestTexture = 64u << 20;
+  if (!ReadWholeFile(*e.platform.files, *e.platform.messages, from, bytes, kLargestTexture))
+    return false;
+  return WriteFileSafely(*e.platform.files, *e.platform.messages, to, bytes.data(), bytes.size());
+}
+
+// After Save as: the car's texture goes along as the new name's texture file (NEW00.tga for
+// NEW.fce), asking before an existing one is replaced. Returns the texture file the car now
+// has, "" when none was copied.
+std::string TakeTextureAlong(Editor& e, const std::string& modelPath) {
+  if (!e.model.TextureLoaded) return "";
+  const std::string from = e.TextureDialog.path, to = TexturePathBeside(modelPath);
+  if (from.empty() || from == to || !e.platform.files->Exists(from)) return "";
+  if (e.platform.files->Exists(to) &&
+      !e.platform.messages->Question("Texture file '" + FileTitleOf(to) +
+                                     "' exists already.\nReplace it with the car's texture?"))
+    return "";
+  if (!CopyFileReplacing(e, from, to)) return "";
+  e.TextureDialog.path = to;
+  return to;
+}
+
 void CommandSaveAs(Editor& e) {
   e.DialogTitle = "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
@@ -576,6 +644,9 @@ void CommandSaveAs(Editor& e) {
   e.FceSaveDialog.filter_index = request.filter_index;
   const FceFormat format = request.filter_index == 2 ? FceFormat::Fce3 : FceFormat::Fce4;
   if (!SaveTo(e, request.path, format)) return;  // the old path, title and history stay
+  const std::string texture = TakeTextureAlong(e, request.path);
+  if (!texture.empty())
+    ShowStatus(e, "Saved " + FileTitleOf(request.path) + " with " + FileTitleOf(texture));
   e.ModelPath = request.path;
   e.LoadedPath = request.path;
   e.FileTitle = FileTitleOf(request.path);
@@ -730,6 +801,9 @@ void MenuCommand(Editor& e, int id) {
     case kCmdMakerPage:
       OpenThroughShell(e, VORNELLE_MAKER_PAGE);
       break;
+    case kCmdLoadTexture:
+      CommandLoadTexture(e);
+      break;
     case kCmdRecentFirst:
     case kCmdRecentFirst + 1:
     case kCmdRecentFirst + 2:
@@ -786,6 +860,15 @@ void NoteRecentFile(Editor& editor, const std::string& path) {
 }
 
 void OnCommand(Editor& editor, int id, int code, bool fromControl) {
+  if (id == kCmdDeleteCurrent && !fromControl) {
+    // Delete does what the panel's delete button does, in the modes that have one.
+    const int mode = editor.view.EditMode;
+    if (!editor.model.ModelLoaded ||
+        (mode != kModeParts && mode != kModeDummies && mode != kModeColors))
+      return;
+    id = kButtonDelete;
+    fromControl = true;
+  }
   editor.AboutShown = false;
   if (fromControl) {
     const int item = MenuItemOfButton(id);
@@ -837,6 +920,16 @@ void OnHorizontalScroll(Editor& editor, int code, int position) {
     RedrawView(editor);
     SnapshotIfPending(editor);
   }
+}
+
+void OnWheel(Editor& editor, int notches, int x, int y) {
+  if (!editor.model.ModelLoaded || notches == 0) return;
+  const ViewRect& r = editor.view.Buffers.Rect;
+  if (x < kViewLeft || y < kViewTop || x >= kViewLeft + r.Width || y >= kViewTop + r.Height) return;
+  editor.AboutShown = false;
+  WheelZoom(editor.view, notches);
+  TransformAndRender(editor);
+  RedrawView(editor);
 }
 
 void OnMouseDown(Editor& editor, int button, int keys, int x, int y) {

@@ -72,6 +72,11 @@ bool AnimationRunning(const Editor& editor);
 // 1247 and 1251 to normal and the spin steps to 0.
 void StopAnimation(Editor& editor);
 
+// The mouse wheel over the view at client (x, y): each notch (positive away from the user)
+// is one step of Page Up (negative: Page Down): the free camera's Distance by the zoom step,
+// a parallel view's ParallelScale by 2, within their limits. Nothing outside the view.
+void OnWheel(Editor& editor, int notches, int x, int y);
+
 // [SECTION] Menu and toolbar state -----------------------------------------------------------
 
 // A menu item's state as the window keeps it; false for an id outside 1000..1023.

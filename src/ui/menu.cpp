@@ -7,6 +7,7 @@ const std::vector<MenuPopup>& MainMenu() {
   static const std::vector<MenuPopup> kMenu = {
       {"&File",
        {{1000, "Open...", "Strg-O", false},
+        {1050, "Load texture...", "", true},
         {1001, "Save", "Strg-S", true},
         {1002, "Save as...", "", true},
         {0, "", "", false},

@@ -4,6 +4,7 @@
 // settings in the test's own folder, never in the user's.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 #include "panel_fixture.h"
@@ -288,6 +291,209 @@ TEST_F(DesktopGui, TheListKeepsTheLastEightFiles) {
   EXPECT_EQ(window().recentActions()[0]->text(), "&1 car9.fce");
   EXPECT_EQ(window().recentActions()[7]->text(), "&8 car2.fce");
   EXPECT_EQ(window().recentActions()[7]->data().toInt(), 1067);
+}
+
+// [SECTION] Tooltips, keys and the wheel ----------------------------------------------------
+
+TEST_F(DesktopGui, EveryButtonHasATooltipNamingItsKeyAsTheMenuDoes) {
+  OpenThroughMenu("demo.fce");
+  int buttons = 0;
+  for (int id = kButtonFirst; id <= kButtonLast; ++id) {
+    if (!IsButtonId(id)) continue;
+    ++buttons;
+    ASSERT_NE(window().button(id), nullptr) << id;
+    EXPECT_FALSE(window().button(id)->toolTip().isEmpty()) << id;
+  }
+  EXPECT_EQ(buttons, 63);
+  // Keys are named as the menus name them.
+  EXPECT_EQ(window().button(1200)->toolTip(), "Open an FCE file (Strg-O)");
+  EXPECT_EQ(window().button(1202)->toolTip(), "Save as (Strg-Shift-S)");
+  EXPECT_EQ(window().button(1232)->toolTip(), "Surfaces (F7)");
+  EXPECT_EQ(window().button(1236)->toolTip(), "Solid (Strg-L)");
+  for (int id : {kCmdOpen, kCmdSave, kCmdUndo, kCmdWireframes, kCmdHelp}) {
+    const QString shortcut = action(id)->text().section('\t', 1);
+    bool named = false;
+    for (int b = kButtonFirst; b <= kButtonLast; ++b)
+      if (IsButtonId(b) && window().button(b)->toolTip().endsWith("(" + shortcut + ")"))
+        named = true;
+    EXPECT_TRUE(named) << id;
+  }
+  // The panel's own push button and check box have one too.
+  for (QAbstractButton* b : window().client()->findChildren<QAbstractButton*>())
+    EXPECT_FALSE(b->toolTip().isEmpty()) << b->text().toStdString();
+}
+
+TEST_F(DesktopGui, TheWheelZoomsOnceANotchInBothKindsOfView) {
+  OpenThroughMenu("demo.fce");
+  const ViewRect& r = editor().view.Buffers.Rect;
+  const QPointF over(kViewLeft + r.Width / 2, kViewTop + r.Height / 2);
+  auto wheel = [&](int delta, QPointF at) {
+    QWheelEvent e(at, window().client()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window().client(), &e);
+  };
+  Camera& c = editor().view.Cam;
+  const float distance = c.Distance;
+  wheel(120, over);  // one notch away from the user: nearer, as Page Up
+  EXPECT_FLOAT_EQ(c.Distance, distance - 0.02f);
+  EXPECT_EQ(editor().view.AnimationFlags, 0u);  // a step, not the page keys' motion
+  wheel(-240, over);
+  EXPECT_FLOAT_EQ(c.Distance, distance + 0.02f);
+  wheel(60, over);  // half a notch waits for the other half
+  EXPECT_FLOAT_EQ(c.Distance, distance + 0.02f);
+  wheel(60, over);
+  EXPECT_FLOAT_EQ(c.Distance, distance);
+  wheel(120, QPointF(40, 300));  // over the panel: nothing
+  EXPECT_FLOAT_EQ(c.Distance, distance);
+
+  // A parallel view: ParallelScale in steps of 2, as Page Up and Page Down.
+  window().sendButtonCommand(1240);
+  QApplication::processEvents();
+  ASSERT_EQ(editor().view.ViewSlot, 1);
+  const float scale = c.ParallelScale;
+  wheel(120, over);
+  EXPECT_FLOAT_EQ(c.ParallelScale, scale + 2.0f);
+  wheel(-360, over);
+  EXPECT_FLOAT_EQ(c.ParallelScale, scale - 4.0f);
+  QTest::keyClick(window().client(), Qt::Key_PageUp);
+  EXPECT_FLOAT_EQ(c.ParallelScale, scale - 2.0f);
+}
+
+TEST_F(DesktopGui, DeleteRemovesTheCurrentItemInPartsDummiesAndColorsWithUndo) {
+  OpenThroughMenu("demo.fce");
+  CarModel& m = editor().model;
+  QWidget* client = window().client();
+  // Camera/Light has nothing to delete.
+  const int parts = m.PartCount();
+  QTest::keyClick(client, Qt::Key_Delete);
+  EXPECT_EQ(m.PartCount(), parts);
+  struct Case {
+    int mode;
+    std::function<int()> count;
+  } cases[] = {{kModeParts, [&] { return m.PartCount(); }},
+               {kModeDummies, [&] { return static_cast<int>(m.Header.DummyCount); }},
+               {kModeColors, [&] { return static_cast<int>(m.Header.ColorCount); }}};
+  for (const Case& c : cases) {
+    if (c.mode == kModeColors && !(editor().view.ViewFlags & kViewTextures)) messages.shown.clear();
+    action(kCmdModeFirst + c.mode)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(editor().view.EditMode, c.mode);
+    const int before = c.count();
+    ASSERT_GT(before, 1) << c.mode;
+    QTest::keyClick(client, Qt::Key_Delete);
+    EXPECT_EQ(c.count(), before - 1) << c.mode;
+    EXPECT_TRUE(m.Modified);
+    QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(c.count(), before) << c.mode;
+  }
+}
+
+TEST_F(DesktopGui, StrgShiftSIsSaveAs) {
+  OpenThroughMenu("demo.fce");
+  dialogs.file_answers.push_back({true, Path("copy.fce"), 1});
+  QTest::keyClick(window().client(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[1].title, "Save NFS4 FCE file as:");
+  EXPECT_TRUE(QFile::exists(folder.filePath("copy.fce")));
+  // Strg-S alone still saves without a dialog.
+  QTest::keyClick(window().client(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(window().statusText(), "Saved copy.fce");
+}
+
+// [SECTION] The texture with the car ---------------------------------------------------------
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(DesktopGui, SaveAsTakesTheTextureAlongAndAsksBeforeReplacingOne) {
+  OpenThroughMenu("demo.fce");
+  ASSERT_TRUE(editor().model.TextureLoaded);
+  const QByteArray texture = FileBytes(folder.filePath("demo00.tga"));
+  dialogs.file_answers.push_back({true, Path("edited.fce"), 1});
+  action(kCmdSaveAs)->trigger();
+  EXPECT_EQ(FileBytes(folder.filePath("edited00.tga")), texture);
+  EXPECT_EQ(window().statusText(), "Saved edited.fce with edited00.tga");
+  EXPECT_TRUE(messages.shown.empty());
+  // The new file opens with its texture, without the missing-texture message.
+  OpenThroughMenu("edited.fce");
+  EXPECT_TRUE(editor().model.TextureLoaded);
+  EXPECT_TRUE(messages.shown.empty());
+
+  // A texture file under the new name: the question first; Cancel keeps it.
+  QFile other(folder.filePath("keep00.tga"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("not the car's texture");
+  other.close();
+  messages.question_answers.push_back(false);
+  dialogs.file_answers.push_back({true, Path("keep.fce"), 1});
+  action(kCmdSaveAs)->trigger();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0],
+            "Question: Texture file 'keep00.tga' exists already.\nReplace it with the car's "
+            "texture?");
+  EXPECT_TRUE(QFile::exists(folder.filePath("keep.fce")));
+  EXPECT_EQ(FileBytes(folder.filePath("keep00.tga")), QByteArray("not the car's texture"));
+  // OK replaces it.
+  messages.question_answers.push_back(true);
+  dialogs.file_answers.push_back({true, Path("keep.fce"), 1});
+  action(kCmdSaveAs)->trigger();
+  EXPECT_EQ(FileBytes(folder.filePath("keep00.tga")), texture);
+  EXPECT_EQ(QDir(folder.path()).entryList({"*.tmp", ".*"}, QDir::Files | QDir::Hidden),
+            QStringList());
+}
+
+TEST_F(DesktopGui, LoadTextureGivesTheCarOnScreenAnotherTexture) {
+  EXPECT_FALSE(action(kCmdLoadTexture)->isEnabled());
+  EXPECT_EQ(action(kCmdLoadTexture)->text(), "Load texture...");
+  // A car without its texture: cancel the dialog at opening, then load it later.
+  QFile::copy(folder.filePath("demo.fce"), folder.filePath("bare.fce"));
+  OpenThroughMenu("bare.fce");  // the texture dialog has no answer: cancelled
+  ASSERT_FALSE(editor().model.TextureLoaded);
+  EXPECT_FALSE(action(kCmdTextures)->isEnabled());
+  ASSERT_TRUE(action(kCmdLoadTexture)->isEnabled());
+  dialogs.file_answers.push_back({true, Path("demo00.tga"), 1});
+  action(kCmdLoadTexture)->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor().model.TextureLoaded);
+  EXPECT_EQ(dialogs.requests.back().title, "Open TGA texture file:");
+  EXPECT_TRUE(action(kCmdTextures)->isEnabled());
+  EXPECT_TRUE(editor().view.ViewFlags & kViewTextures);
+  EXPECT_EQ(window().statusText(), "Loaded texture demo00.tga");
+
+  // A damaged file: its message, and the texture on screen stays.
+  QFile bad(folder.filePath("bad.tga"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray(40, '\x07'));
+  bad.close();
+  const std::vector<std::uint32_t> pixels = editor().model.TexturePixels;
+  messages.shown.clear();
+  dialogs.file_answers.push_back({true, Path("bad.tga"), 1});
+  action(kCmdLoadTexture)->trigger();
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(editor().model.TextureLoaded);
+  EXPECT_EQ(editor().model.TexturePixels, pixels);
+  // Cancelling changes nothing either.
+  action(kCmdLoadTexture)->trigger();
+  EXPECT_TRUE(editor().model.TextureLoaded);
+}
+
+TEST_F(DesktopGui, ADamagedTextureShowsItsMessageAndThenTheTextureDialog) {
+  QFile::copy(folder.filePath("demo.fce"), folder.filePath("spoilt.fce"));
+  QFile bad(folder.filePath("spoilt00.tga"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray(40, '\x07'));
+  bad.close();
+  dialogs.file_answers.push_back({true, Path("spoilt.fce"), 1});
+  dialogs.file_answers.push_back({true, Path("demo00.tga"), 1});
+  action(kCmdOpen)->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(messages.shown.size(), 1u);  // the texture reader's own message
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[1].title, "Open TGA texture file:");
+  EXPECT_TRUE(editor().model.TextureLoaded);
 }
 
 // [SECTION] Window geometry ------------------------------------------------------------------
