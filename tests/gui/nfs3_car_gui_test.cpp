@@ -31,7 +31,7 @@ class Nfs3CarGui : public ::testing::Test {
     const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
     ASSERT_TRUE(QFile::copy(samples + "demo3.fce", folder.filePath("demo3.fce")));
     ASSERT_TRUE(QFile::copy(samples + "demo300.tga", folder.filePath("demo300.tga")));
-    ASSERT_TRUE(QFile::copy(samples + "demo300.tga", folder.filePath("four00.tga")));
+    // Save as takes the texture along, so four.fce finds four00.tga without help.
     EditorOptions options;
     options.messages = &messages;
     options.dialogs = &dialogs;
