@@ -4,14 +4,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "fixture.h"
 #include "model/fce_io.h"
+#include "model/text.h"
 
 namespace vornelle {
 namespace {
@@ -57,6 +62,7 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 bool HaveAssimp() { return access("/usr/bin/assimp", X_OK) == 0; }
 bool HaveEzdxf() { return RunShell("/usr/bin/python3 -c 'import ezdxf'").status == 0; }
+bool HaveBlender() { return access("/usr/bin/blender", X_OK) == 0; }
 
 // A bent grid of 3 x 3 vertices, 8 triangles; the texture coordinates follow the vertex, so
 // the corners that share a position also share U and V.
@@ -90,6 +96,35 @@ long Stat(const std::string& text, const char* name) {
   std::smatch m;
   const std::regex pattern(std::string(name) + ":\\s+([0-9]+)");
   return std::regex_search(text, m, pattern) ? std::stol(m[1]) : -1;
+}
+
+// Imports a closed mesh centred on the origin into an empty car and checks that our view
+// shows its outside: it draws a triangle when the eye lies on the side its FaceNormal points
+// away from.
+void ExpectOutsideShown(const std::vector<std::uint8_t>& bytes, PartFormat format) {
+  CarModel model = MakeModel({});
+  Light light;
+  RecordingMessages messages;
+  ASSERT_EQ(format == PartFormat::Obj
+                ? ReadObjPart(model, light, messages, 0.002f, bytes.data(), bytes.size())
+                : ReadDxfPart(model, light, messages, 0.002f, bytes.data(), bytes.size()),
+            1);
+  for (int i = 0; i < model.Header.PartTriangleCount[0]; ++i) {
+    const Triangle& t = model.Triangles[i];
+    Vector3 middle;
+    for (int k = 0; k < 3; ++k) {
+      const Vector3& p = model.Vertices[t.VertexBase + t.Corners[k]];
+      middle = {middle.x + p.x / 3, middle.y + p.y / 3, middle.z + p.z / 3};
+    }
+    const Vector3& n = t.FaceNormal;
+    const Vector3& c0 = model.Vertices[t.VertexBase + t.Corners[0]];
+    auto seen = [&](float scale) {  // from an eye at `scale` times the face's middle
+      const Vector3 eye{middle.x * scale, middle.y * scale, middle.z * scale};
+      return (eye.x - c0.x) * n.x + (eye.y - c0.y) * n.y + (eye.z - c0.z) * n.z < 0.0f;
+    };
+    EXPECT_TRUE(seen(10.0f)) << "triangle " << i << " is not drawn from outside";
+    EXPECT_FALSE(seen(0.0f)) << "triangle " << i << " is drawn from inside";
+  }
 }
 
 TEST(Interop, AssimpReadsOurObj) {
@@ -192,6 +227,211 @@ TEST(Interop, WeReadEzdxfsDxf) {
     for (int c = 0; c < 3; ++c) {
       ExpectSameVector(content.vertices[content.triangles[f].Corners[c]], expected[3 * f + c]);
     }
+  }
+}
+
+// A cube of side 1 around the origin from ezdxf in three forms: R12 3DFACE entities (five
+// quads and a side as two triangles), and R12 and R2010 polyface meshes with shared
+// positions. Every side's corners run counter-clockwise seen from outside.
+TEST(Interop, WeReadEzdxfsFacesAndPolyfaceMeshes) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string folder = TempFolder();
+  const Output made = RunShell(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "p = [(x, y, z) for x in (-0.5, 0.5) for y in (-0.5, 0.5) for z in (-0.5, 0.5)]\n"
+      "sides = [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), "
+      "(1, 5, 7, 3)]\n"
+      "doc = ezdxf.new('R12')\n"
+      "msp = doc.modelspace()\n"
+      "msp.add_3dface([p[0], p[1], p[3]])\n"
+      "msp.add_3dface([p[0], p[3], p[2]])\n"
+      "for s in sides[1:]: msp.add_3dface([p[i] for i in s])\n"
+      "doc.saveas(sys.argv[1] + 'r12-3dface.dxf')\n"
+      "for version in ('R12', 'R2010'):\n"
+      "  doc = ezdxf.new(version)\n"
+      "  mesh = doc.modelspace().add_polyface()\n"
+      "  mesh.append_faces([[p[i] for i in s] for s in sides])\n"
+      "  mesh.optimize()\n"
+      "  doc.saveas(sys.argv[1] + version.lower() + '-polyface.dxf')\" " +
+      Quoted(folder));
+  ASSERT_EQ(made.status, 0) << made.text;
+  for (const char* file : {"r12-3dface.dxf", "r12-polyface.dxf", "r2010-polyface.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::uint8_t> bytes = ReadFile(folder + file);
+    if (std::string(file) == "r12-3dface.dxf") {
+      // Its header carries the writer's name, version and an '@' before the date.
+      ASSERT_NE(Text(bytes).find(" @ "), std::string::npos);
+    }
+    PartFileContent content;
+    std::string error;
+    ASSERT_TRUE(ParseDxfPart(bytes.data(), bytes.size(), content, error)) << error;
+    ASSERT_EQ(content.triangles.size(), 12u);
+    EXPECT_EQ(content.split_polygons, std::string(file) == "r12-3dface.dxf" ? 5 : 6);
+    for (const Vector3& v : content.vertices) {
+      for (float c : {v.x, v.y, v.z}) EXPECT_FLOAT_EQ(std::fabs(c), 0.5f);
+    }
+    ExpectOutsideShown(bytes, PartFormat::Dxf);
+  }
+}
+
+// [SECTION] Blender
+
+std::string Sample();
+
+// What Blender knows of a mesh it made (tests/exchange/blender_witness.py).
+struct BlenderMesh {
+  long triangles = -1;                        // its own triangulation
+  std::vector<Vector3> vertices;              // in the OBJ file's axes
+  std::vector<std::array<float, 5>> corners;  // x, y, z, u, v of every face corner
+};
+
+struct Ours {  // one of our exports as Blender imported it
+  long vertices = -1, faces = -1;
+  double volume = 0.0;  // signed
+};
+
+// One run of Blender for every test of this group: it builds and exports its meshes and
+// imports our exports of every part of the sample car.
+class Blender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!HaveBlender()) return;
+    folder_ = TempFolder();
+    RecordingMessages messages;
+    MemoryFile file(messages, ReadFile(Sample()));
+    Light light;
+    ASSERT_TRUE(LoadModel(sample_, light, messages, file, false));
+    std::string ours;
+    for (int p = 0; p < sample_.PartCount(); ++p) {
+      const std::string path = folder_ + "ours-" + std::to_string(p) + ".obj";
+      WriteFile(path, WritePart(sample_, p, PartFormat::Obj));
+      ours += " " + Quoted(path);
+    }
+    const std::string script =
+        std::string(VORNELLE_SOURCE_DIR) + "/tests/exchange/blender_witness.py";
+    run_ = RunShell("/usr/bin/blender -b --factory-startup --python-exit-code 1 --python-expr " +
+                    Quoted("exec(open(" + std::string("\"") + script + "\").read())") + " -- " +
+                    Quoted(folder_) + ours);
+    std::istringstream meshes(Text(ReadFile(folder_ + "meshes.txt")));
+    std::string kind, name;
+    while (meshes >> kind >> name) {
+      BlenderMesh& mesh = meshes_[name];
+      if (kind == "mesh") {
+        meshes >> mesh.triangles;
+      } else if (kind == "vertex") {
+        Vector3 v;
+        meshes >> v.x >> v.y >> v.z;
+        mesh.vertices.push_back(v);
+      } else if (kind == "corner") {
+        std::array<float, 5> c;
+        for (float& value : c) meshes >> value;
+        mesh.corners.push_back(c);
+      }
+    }
+    std::istringstream imported(Text(ReadFile(folder_ + "ours.txt")));
+    std::string path;
+    Ours o;
+    while (imported >> kind >> path >> o.vertices >> o.faces >> o.volume) ours_.push_back(o);
+  }
+
+  void SetUp() override {
+    if (!HaveBlender())
+      GTEST_SKIP() << "Blender is not installed (scripts/setup-packages test installs it)";
+    ASSERT_EQ(run_.status, 0) << run_.text;
+    ASSERT_EQ(meshes_.size(), 4u) << run_.text;
+  }
+
+  static inline std::string folder_;
+  static inline CarModel sample_;
+  static inline Output run_;
+  static inline std::map<std::string, BlenderMesh> meshes_;
+  static inline std::vector<Ours> ours_;
+};
+
+PartFileContent ImportFrom(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadFile(path);
+  PartFileContent content;
+  std::string error;
+  EXPECT_TRUE(ParseObjPart(bytes.data(), bytes.size(), content, error)) << path << ": " << error;
+  return content;
+}
+
+bool Near(const Vector3& a, float x, float y, float z) {
+  return std::fabs(a.x - x) < 2e-5f && std::fabs(a.y - y) < 2e-5f && std::fabs(a.z - z) < 2e-5f;
+}
+
+// The checks share one run of Blender, so they are parts of one test; ctest runs every test
+// in a process of its own.
+void ItsMeshesComeInWithItsTriangulationPositionsAndTextureCoordinates(
+    const std::map<std::string, BlenderMesh>& meshes, const std::string& folder) {
+  for (const auto& [name, mesh] : meshes) {
+    for (const std::string variant : {"", "-triangles"}) {
+      SCOPED_TRACE(name + variant);
+      const PartFileContent c = ImportFrom(folder + name + variant + ".obj");
+      EXPECT_EQ(static_cast<long>(c.triangles.size()), mesh.triangles);
+      // Quads and n-gons as the exporter keeps them by default; none when it triangulates.
+      if (variant.empty()) {
+        EXPECT_GT(c.split_polygons, 0);
+      } else {
+        EXPECT_EQ(c.split_polygons, 0);
+      }
+      // Every corner is a corner of Blender's mesh, with its texture coordinates.
+      for (const Triangle& t : c.triangles) {
+        for (int k = 0; k < 3; ++k) {
+          const Vector3& p = c.vertices[t.Corners[k]];
+          const bool found = std::any_of(mesh.corners.begin(), mesh.corners.end(), [&](auto& b) {
+            return Near(p, b[0], b[1], b[2]) && std::fabs(t.U[k] - b[3]) < 2e-5f &&
+                   std::fabs(t.V[k] - b[4]) < 2e-5f;
+          });
+          ASSERT_TRUE(found) << p.x << " " << p.y << " " << p.z << " uv " << t.U[k] << " "
+                             << t.V[k];
+        }
+      }
+      // And every vertex of Blender's mesh is there.
+      for (const Vector3& b : mesh.vertices) {
+        EXPECT_TRUE(std::any_of(c.vertices.begin(), c.vertices.end(),
+                                [&](const Vector3& p) { return Near(p, b.x, b.y, b.z); }));
+      }
+    }
+  }
+  // The smooth torus is written with normals, so its corners read v/vt/vn.
+  EXPECT_NE(Text(ReadFile(folder + "torus.obj")).find("\nvn "), std::string::npos);
+}
+
+// Blender's cube and sphere, centred on the origin, show their outside in our view: the
+// view draws a triangle when the eye lies on the side its FaceNormal points away from.
+void ItsClosedMeshesShowTheirOutside(const std::string& folder) {
+  for (const std::string file :
+       {"cube.obj", "cube-triangles.obj", "sphere.obj", "sphere-triangles.obj"}) {
+    SCOPED_TRACE(file);
+    ExpectOutsideShown(ReadFile(folder + file), PartFormat::Obj);
+  }
+}
+
+void OurExportsComeInWholeAndRightSideOut(const CarModel& sample, const std::vector<Ours>& ours) {
+  ASSERT_EQ(static_cast<int>(ours.size()), sample.PartCount());
+  for (int p = 0; p < sample.PartCount(); ++p) {
+    SCOPED_TRACE(NameText(sample.Header.PartNames[p]));
+    EXPECT_EQ(ours[p].vertices, sample.Header.PartVertexCount[p]);
+    EXPECT_EQ(ours[p].faces, sample.Header.PartTriangleCount[p]);
+    // Positive: every face's corners run counter-clockwise seen from outside.
+    EXPECT_GT(ours[p].volume, 0.0);
+  }
+  EXPECT_NEAR(ours[0].volume, 5.78, 0.01);  // the body, :HB
+}
+
+TEST_F(Blender, ExchangesPartsBothWays) {
+  {
+    SCOPED_TRACE("Blender's meshes: triangles, positions and texture coordinates");
+    ItsMeshesComeInWithItsTriangulationPositionsAndTextureCoordinates(meshes_, folder_);
+  }
+  {
+    SCOPED_TRACE("Blender's closed meshes seen from outside");
+    ItsClosedMeshesShowTheirOutside(folder_);
+  }
+  {
+    SCOPED_TRACE("our exports in Blender");
+    OurExportsComeInWholeAndRightSideOut(sample_, ours_);
   }
 }
 
