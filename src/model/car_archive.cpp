@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "model/fce3_io.h"
 #include "model/fce_io.h"
 #include "model/sample_car.h"
 #include "model/texture.h"
@@ -32,7 +33,12 @@ std::string BaseName(const std::string& path) {
 bool SaveModelBytes(CarModel& model, Light& light, Messages& messages,
                     std::vector<std::uint8_t>& bytes) {
   MemoryFile file(messages);
-  if (!SaveModel(model, light, file)) return false;
+  // An NFS3 car goes back in as one, after the same refusal or question as a file save.
+  if (model.SourceFormat == FceFormat::Fce3) {
+    if (!ConfirmFce3Save(model, messages) || !SaveFce3(model, light, file)) return false;
+  } else if (!SaveModel(model, light, file)) {
+    return false;
+  }
   bytes = file.bytes();
   return true;
 }

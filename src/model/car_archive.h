@@ -67,7 +67,8 @@ bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& 
 // Saves the model as entry `entry` into a copy of the archive `source`, read again now, and
 // writes the copy to `target` (which may be `source`). Every other entry keeps its bytes and
 // its place; an entry not in the archive is added at the end. With `source` empty the new
-// archive holds the model alone. The model is saved as SaveModel leaves it. False, with a
+// archive holds the model alone. The model is saved as SaveModel leaves it, an NFS3 car
+// (SourceFormat Fce3) as SaveFce3 leaves it, after ConfirmFce3Save. False, with a
 // box and the target unchanged, when the source cannot be read or the write fails (the
 // archive goes through WriteFileSafely).
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "archive/archive.h"
+#include "model/car_archive.h"
 #include "model/fce_io.h"
 #include "model/sample_car.h"
 #include "model/text.h"
@@ -262,6 +264,30 @@ TEST(LoadFce3, AFileThatFitsBothLayoutsOpensAsFce4) {
   ASSERT_TRUE(LoadFromBytes(model, messages, file));
   EXPECT_EQ(model.SourceFormat, FceFormat::Fce4);
   EXPECT_EQ(model.PartCount(), 0);  // FCE4 reads the part count where FCE3 has a position
+}
+
+TEST(LoadFce3, TheCarOfAnArchiveMayBeAnNfs3Car) {
+  const auto car = test::ReadRepoFile("samples/demo3.fce");
+  std::vector<std::uint8_t> archive;
+  std::string fault;
+  ASSERT_TRUE(WriteArchive({{"car.fce", car.data(), car.size()}}, archive, fault)) << fault;
+  RecordingMessages messages;
+  MemoryFileSystem files(messages);
+  files.files["/cars/car.viv"] = archive;
+  LoadedArchive loaded;
+  ASSERT_TRUE(ReadCarArchive(files, messages, "/cars/car.viv", loaded));
+  const int entry = DefaultModelEntry(loaded.listing);
+  ASSERT_GE(entry, 0);
+  CarModel model;
+  Light light;
+  ASSERT_TRUE(LoadModelEntry(model, light, messages, loaded, entry, false));
+  EXPECT_EQ(model.SourceFormat, FceFormat::Fce3);
+  EXPECT_EQ(model.PartCount(), 11);
+  EXPECT_TRUE(messages.shown.empty()) << testing::PrintToString(messages.shown);
+  // Saved back into the archive, it stays an NFS3 car, byte for byte.
+  ASSERT_TRUE(SaveModelIntoArchive(model, light, files, messages, "/cars/car.viv", "car.fce",
+                                   "/cars/a.viv"));
+  EXPECT_EQ(files.files["/cars/a.viv"], archive);
 }
 
 // [SECTION] Round trips --------------------------------------------------------------------------
