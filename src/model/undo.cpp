@@ -38,11 +38,13 @@ int Next(int slot) { return (slot + 1) & (kUndoSlots - 1); }
 
 // [SECTION] Folder and files -----------------------------------------------------------------
 
+constexpr const char* kUndoFolderPrefix = "vornelle-undo-";
+
 // Makes the private folder on first use; false after the system error box.
 bool EnsureFolder(UndoStore& store) {
   if (!store.Folder.empty()) return true;
   errno = 0;
-  std::string folder = store.Files.MakePrivateTempDirectory("vornelle-undo-");
+  std::string folder = store.Files.MakePrivateTempDirectory(kUndoFolderPrefix);
   if (folder.empty()) {
     store.Shown.SystemError(errno);
     return false;
@@ -496,6 +498,10 @@ UndoStore::~UndoStore() { RemoveUndoFolder(*this); }
 void DeleteUndoFiles(UndoStore& store) {
   if (store.Folder.empty()) return;
   for (int slot = 0; slot < kUndoSlots; ++slot) store.Files.Delete(UndoFilePath(store, slot));
+}
+
+void RemoveAbandonedUndoFolders(UndoStore& store) {
+  store.Files.RemoveAbandonedTempDirectories(kUndoFolderPrefix);
 }
 
 void RemoveUndoFolder(UndoStore& store) {

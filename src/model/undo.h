@@ -26,7 +26,9 @@
 //
 // Temporary files live in a private folder (mode 0700) made for this store under the
 // system's temporary directory when the first file is needed, named "vrnl%03ld.tmp" with
-// the slot number; the store removes the files and the folder when it is destroyed.
+// the slot number and written 0600 through the safe writer; the folder holds a lock file
+// its editor keeps locked, so the next start removes the folders of editors that were
+// killed; the store removes the files and the folder when it is destroyed.
 #pragma once
 
 #include <array>
@@ -206,6 +208,10 @@ int RedoStep(UndoStore& store, UndoTarget& target);
 
 // Deletes the 64 temporary files, missing ones silently. Nothing when no folder was made.
 void DeleteUndoFiles(UndoStore& store);
+
+// At start: removes the undo folders of editors that no longer run (their lock is free),
+// with the copies of cars inside; the folders of editors still running stay.
+void RemoveAbandonedUndoFolders(UndoStore& store);
 
 // Path of a slot's temporary file; "" while the store has no folder.
 std::string UndoFilePath(const UndoStore& store, int slot);

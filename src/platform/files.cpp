@@ -7,6 +7,7 @@
 // [SECTION] Memory file and helpers
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "platform/platform.h"
@@ -336,15 +338,82 @@ class Posix final : public FileSystem {
     if (!::getcwd(buffer, sizeof buffer)) return {};
     return buffer;
   }
+  ~Posix() override {
+    for (const auto& [folder, fd] : locks_) ::close(fd);
+  }
   std::string MakePrivateTempDirectory(const std::string& prefix) override {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+    std::string pattern = TempBase() + "/" + prefix + "XXXXXX";
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
     if (!::mkdtemp(text.data())) return {};  // mkdtemp makes the folder with mode 0700
-    return std::string(text.data());
+    const std::string folder(text.data());
+    // The lock is taken under another name and then renamed into place, so a process that
+    // finds the lock file always finds it locked while this one runs.
+    const std::string making = folder + "/" + kLockFile + ".new";
+    const int fd = ::open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::rename(making.c_str(), (folder + "/" + kLockFile).c_str()) == 0) {
+      const std::string pid = std::to_string(::getpid()) + "\n";  // for people looking in
+      (void)!::write(fd, pid.data(), pid.size());
+      locks_[folder] = fd;
+    } else {
+      // Without a lock (a file system without locks) the folder works all the same; no other
+      // process will take it for abandoned, as it has no lock file.
+      if (fd >= 0) ::close(fd);
+      ::unlink(making.c_str());
+    }
+    return folder;
   }
-  bool RemoveDirectory(const std::string& path) override { return ::rmdir(path.c_str()) == 0; }
+  bool RemoveDirectory(const std::string& path) override {
+    auto lock = locks_.find(path);
+    if (lock != locks_.end()) {
+      ::unlink((path + "/" + kLockFile).c_str());
+      ::close(lock->second);
+      locks_.erase(lock);
+    }
+    return ::rmdir(path.c_str()) == 0;
+  }
+  int RemoveAbandonedTempDirectories(const std::string& prefix) override {
+    const std::string base = TempBase();
+    DIR* dir = ::opendir(base.c_str());
+    if (!dir) return 0;
+    std::vector<std::string> candidates;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+        candidates.push_back(base + "/" + name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& folder : candidates) {
+      if (locks_.count(folder)) continue;  // this process's own
+      struct stat st;
+      if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        continue;
+      const std::string lockPath = folder + "/" + kLockFile;
+      const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // its editor still runs
+        ::close(fd);
+        continue;
+      }
+      // The maker is gone: empty the folder of plain files, the lock file last.
+      if (DIR* inside = ::opendir(folder.c_str())) {
+        while (dirent* entry = ::readdir(inside)) {
+          const std::string name = entry->d_name;
+          if (name == "." || name == ".." || name == kLockFile) continue;
+          struct stat f;
+          const std::string path = folder + "/" + name;
+          if (::lstat(path.c_str(), &f) == 0 && !S_ISDIR(f.st_mode)) ::unlink(path.c_str());
+        }
+        ::closedir(inside);
+      }
+      ::unlink(lockPath.c_str());
+      ::close(fd);
+      if (::rmdir(folder.c_str()) == 0) ++removed;
+    }
+    return removed;
+  }
 
   Messages* messages = nullptr;
 
@@ -352,6 +421,12 @@ class Posix final : public FileSystem {
   static int NotAFile(const struct stat& st) {
     return S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile;
   }
+  static std::string TempBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+  }
+  static constexpr const char* kLockFile = "owner.lock";
+  std::map<std::string, int> locks_;  // folders this process made, and their locked files
 };
 
 }  // namespace

@@ -235,6 +235,23 @@ bool MemoryFileSystem::RemoveDirectory(const std::string& path) {
   return directories.erase(path) > 0;
 }
 
+int MemoryFileSystem::RemoveAbandonedTempDirectories(const std::string& prefix) {
+  int removed = 0;
+  for (auto it = abandoned.begin(); it != abandoned.end();) {
+    if (it->rfind("/tmp/" + prefix, 0) != 0 || !directories.count(*it)) {
+      ++it;
+      continue;
+    }
+    const std::string inside = *it + "/";
+    for (auto f = files.begin(); f != files.end();)
+      f = f->first.compare(0, inside.size(), inside) == 0 ? files.erase(f) : std::next(f);
+    directories.erase(*it);
+    it = abandoned.erase(it);
+    ++removed;
+  }
+  return removed;
+}
+
 bool ScriptedDialogs::OpenFile(FileDialogRequest& request) {
   requests.push_back(request);
   if (file_answers.empty()) return false;

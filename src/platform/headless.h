@@ -46,6 +46,8 @@ class MemoryFileSystem final : public FileSystem {
   std::string CurrentDirectory() override { return current_directory; }
   std::string MakePrivateTempDirectory(const std::string& prefix) override;
   bool RemoveDirectory(const std::string& path) override;
+  // Removes the folders in `abandoned` that start with /tmp/ + prefix, and their files.
+  int RemoveAbandonedTempDirectories(const std::string& prefix) override;
 
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::set<std::string> directories;
@@ -57,7 +59,9 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> fail_commit;  // ReplacementFile::Commit fails with EIO
   // Paths that are pipes, devices or sockets: opening or replacing them is refused.
   std::set<std::string> special_files;
-  int replacements = 0;  // BeginReplacing calls that gave a file
+  int replacements = 0;
+  std::set<std::string>
+      abandoned;  // private folders whose maker has ended  // BeginReplacing calls that gave a file
   int temp_counter = 0;
 
  private:

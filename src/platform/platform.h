@@ -126,8 +126,16 @@ class FileSystem {
   virtual std::string CurrentDirectory() = 0;
   // Makes a new folder only this user can enter (mode 0700) under the system's temporary
   // directory; "" on failure.
+  // The folder holds a lock file the making process keeps locked while it runs, so other
+  // processes can tell a folder whose maker has ended (RemoveAbandonedTempDirectories).
   virtual std::string MakePrivateTempDirectory(const std::string& prefix) = 0;
-  virtual bool RemoveDirectory(const std::string& path) = 0;  // must be empty
+  // Must be empty but for the lock file of a folder this process made.
+  virtual bool RemoveDirectory(const std::string& path) = 0;
+  // Removes the folders MakePrivateTempDirectory made with `prefix`, in any process of this
+  // user, whose maker no longer runs (its lock is free), with the plain files inside them.
+  // Folders of running processes, of other users, without a lock file (made by an older
+  // program or being made right now) or holding folders stay. Returns how many went.
+  virtual int RemoveAbandonedTempDirectories(const std::string& prefix) = 0;
 };
 
 // The one way a file of the user is written: the car, an undo slot, an exported part, the

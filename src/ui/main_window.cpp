@@ -402,6 +402,7 @@ bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int cli
   if (ReadSettings(editor.settingsRecord, values, *platform.files, editor.ProgramDirectory))
     ApplySettings(editor, values);
   DeleteUndoFiles(editor.undo);
+  RemoveAbandonedUndoFolders(editor.undo);
   FillDialogSetups(editor);
 
   for (const MenuPopup& popup : MainMenu())

@@ -782,6 +782,38 @@ struct FileFault {
 
 void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
 
+// On the real file system: the slot files are for their user only, whatever the umask, and
+// the folder goes with the store.
+TEST(UndoFiles, AreForTheirUserOnlyAndTheirFolderGoesWithTheStore) {
+  RecordingMessages messages;
+  auto files = MakePosixFileSystem(messages);
+  RecordingHooks hooks;
+  CarModel model;
+  MakeModel(model, {4, 3, 5}, {});
+  Light light;
+  bool pending = false;
+  UndoTarget target{model, light, pending};
+  const mode_t mask = umask(0);
+  std::string folder;
+  {
+    UndoStore store(*files, messages, hooks);
+    for (int mode : {kModeParts, kModeSurfaces}) {
+      ASSERT_TRUE(BeginUndoHistory(store, mode));
+      ASSERT_EQ(TakeSnapshot(store, target, true), 1);
+      struct stat st;
+      ASSERT_EQ(stat(UndoFilePath(store, 1).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << mode;
+      EndUndoHistory(store, mode);
+    }
+    folder = store.Folder;
+    ASSERT_FALSE(folder.empty());
+  }
+  umask(mask);
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 class SnapshotFault : public testing::TestWithParam<FileFault> {};
 
 TEST_P(SnapshotFault, ShowsTheMessagesAndKeepsEverything) {

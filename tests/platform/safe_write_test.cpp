@@ -271,6 +271,73 @@ TEST_F(SafeWrite, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_TRUE(messages_.shown.empty());
 }
 
+// Undo folders: an editor that was killed leaves its folder; the next start removes it, and
+// only it: the folders of editors still running stay.
+TEST_F(SafeWrite, TheFoldersOfEndedEditorsGoAndThoseOfRunningOnesStay) {
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ASSERT_EQ(setenv("TMPDIR", dir_.c_str(), 1), 0);
+  // Each child makes its folder with a car copy in it, says where, and ends without
+  // cleaning up (as a kill does) or waits until told to end.
+  auto startEditor = [&](bool stays, int& release) {
+    int ready[2], hold[2];
+    EXPECT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(hold), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      close(hold[1]);
+      NoMessages quiet;
+      auto fs = MakePosixFileSystem(quiet);
+      const std::string folder = fs->MakePrivateTempDirectory("vornelle-undo-");
+      WriteOptions scratch;
+      scratch.newMode = 0600;
+      WriteFileSafely(*fs, quiet, folder + "/vrnl001.tmp", "car", 3, scratch);
+      (void)!write(ready[1], folder.data(), folder.size());
+      close(ready[1]);
+      if (stays) {
+        char c;
+        (void)!read(hold[0], &c, 1);
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    char buffer[512] = {};
+    EXPECT_GT(read(ready[0], buffer, sizeof buffer - 1), 0);
+    close(ready[0]);
+    release = hold[1];
+    if (!stays) waitpid(pid, nullptr, 0);
+    return std::make_pair(std::string(buffer), pid);
+  };
+  int unused = -1, release = -1;
+  const auto [dead, deadPid] = startEditor(false, unused);
+  const auto [running, runningPid] = startEditor(true, release);
+  close(unused);
+  EXPECT_EQ(ModeOf(dead + "/vrnl001.tmp"), 0600u);
+  ASSERT_EQ(mkdir(P("vornelle-undo-old").c_str(), 0700), 0);  // no lock file: left alone
+  const std::string mine = fs_->MakePrivateTempDirectory("vornelle-undo-");
+  ASSERT_FALSE(mine.empty());
+
+  EXPECT_EQ(fs_->RemoveAbandonedTempDirectories("vornelle-undo-"), 1);
+  struct stat st;
+  EXPECT_NE(stat(dead.c_str(), &st), 0) << "the killed editor's folder is gone";
+  EXPECT_EQ(stat((running + "/vrnl001.tmp").c_str(), &st), 0) << "the running one keeps its own";
+  EXPECT_EQ(stat(mine.c_str(), &st), 0);
+  EXPECT_EQ(stat(P("vornelle-undo-old").c_str(), &st), 0);
+
+  // Once the second editor has ended too, its folder goes at the next start.
+  close(release);
+  waitpid(runningPid, nullptr, 0);
+  EXPECT_EQ(fs_->RemoveAbandonedTempDirectories("vornelle-undo-"), 1);
+  EXPECT_NE(stat(running.c_str(), &st), 0);
+  EXPECT_TRUE(fs_->RemoveDirectory(mine));
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
 // A small file system of its own shows a full disk as it is; it needs the right to mount.
 class FullDisk : public SafeWrite {
  protected:

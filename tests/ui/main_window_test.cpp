@@ -228,6 +228,21 @@ TEST_F(WindowTest, OpeningBuildsTheDisplayColoursFromTheHeader) {
   EXPECT_EQ(editor->model.WorkingColors[3][1], (C{90, 1, 0, 200}));
 }
 
+TEST(WindowStart, RemovesTheUndoFoldersOfEndedEditorsOnly) {
+  HeadlessPlatform hp;
+  RecordingWindowHost host;
+  for (const char* folder : {"/tmp/vornelle-undo-dead", "/tmp/vornelle-undo-alive"}) {
+    hp.files.directories.insert(folder);
+    hp.files.files[std::string(folder) + "/vrnl001.tmp"] = {1, 2, 3};
+  }
+  hp.files.abandoned.insert("/tmp/vornelle-undo-dead");
+  Editor editor(hp.platform);
+  ASSERT_TRUE(CreateMainWindow(editor, host, 800, 528));
+  EXPECT_FALSE(hp.files.IsDirectory("/tmp/vornelle-undo-dead"));
+  EXPECT_FALSE(hp.files.files.count("/tmp/vornelle-undo-dead/vrnl001.tmp"));
+  EXPECT_TRUE(hp.files.files.count("/tmp/vornelle-undo-alive/vrnl001.tmp"));
+}
+
 // Files that fail to open, each with the box it must give.
 struct FailedOpen {
   const char* name;
