@@ -34,6 +34,7 @@
 #include "ui/menu.h"
 #include "ui/status.h"
 #include "ui/tooltips.h"
+#include "view3d/render.h"
 
 namespace vornelle {
 
@@ -99,6 +100,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   const std::uint32_t* pixels = ComposeButton(window_.strip(), id_, look);
   const QImage image(reinterpret_cast<const uchar*>(pixels), 32, 32, 32 * 4, QImage::Format_RGB32);
   QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);  // pixel art stays crisp
   painter.drawImage(0, 0, image);
 }
 
@@ -145,8 +147,29 @@ void ClientArea::paintEvent(QPaintEvent* event) {
     const QImage image(reinterpret_cast<const uchar*>(buffers.Frame.Pixels.data()), view.Width,
                        view.Height, buffers.ScreenWidth * 4, QImage::Format_RGB32);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // On a dense screen every frame-buffer pixel becomes a block of device pixels: sharp
+    // edges, never a blurred interpolation.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(kViewLeft, kViewTop, image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
+  if (window_.editor().AboutShown && ViewHasPixels(buffers)) paintAboutLines(painter, viewRect);
+}
+
+// The version, licence and address under the about picture (400 x 300, centred in the
+// view), in the window's own font at the screen's density.
+void ClientArea::paintAboutLines(QPainter& painter, const QRect& viewRect) {
+  const QFontMetrics metrics(font());
+  const int top = viewRect.top() + (viewRect.height() + kAboutImageHeight) / 2 + 6;
+  int y = top;
+  painter.setClipRect(viewRect);
+  painter.setPen(Qt::black);
+  for (const std::string& line : AboutLines()) {
+    const QRect box(viewRect.left(), y, viewRect.width(), metrics.height());
+    painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(line));
+    y += metrics.height();
+  }
+  painter.setClipping(false);
 }
 
 void ClientArea::resizeEvent(QResizeEvent*) {

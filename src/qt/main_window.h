@@ -18,6 +18,7 @@
 #include "ui/window_host.h"
 
 class QAction;
+class QPainter;
 class QLabel;
 class QMenu;
 class QSettings;
@@ -64,6 +65,7 @@ class ClientArea : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void paintAboutLines(QPainter& painter, const QRect& viewRect);
   MainWindow& window_;
   int wheelRest_ = 0;  // eighths of a degree short of the next notch
 };

@@ -6,6 +6,16 @@
 #include "model/edit_mode.h"
 #include "ui/panel_state.h"
 
+#ifndef VORNELLE_VERSION
+#define VORNELLE_VERSION "0.1.0"
+#endif
+#ifndef VORNELLE_LICENCE
+#define VORNELLE_LICENCE "MIT licence"
+#endif
+#ifndef VORNELLE_MAKER_PAGE
+#define VORNELLE_MAKER_PAGE "https://vornelle.example.org/"
+#endif
+
 namespace vornelle {
 
 namespace {
@@ -90,6 +100,11 @@ std::string CarCountsText(const CarModel& model) {
          plural(model.Header.TriangleCount, "triangle", "triangles") + ", " +
          plural(model.Header.VertexCount, "vertex", "vertices") + ", " +
          plural(model.Header.DummyCount, "dummy", "dummies");
+}
+
+std::vector<std::string> AboutLines() {
+  return {"Vornelle " VORNELLE_VERSION, "Published under the " VORNELLE_LICENCE,
+          VORNELLE_MAKER_PAGE};
 }
 
 }  // namespace vornelle

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/car_model.h"
 #include "view3d/view.h"
@@ -17,5 +18,9 @@ std::string PointerStatusText(const View3D& view, const CarModel& model, int cli
 
 // "12 parts, 2345 triangles, 1250 vertices, 8 dummies"; "No car loaded" without a model.
 std::string CarCountsText(const CarModel& model);
+
+// The lines shown beside the about picture: the program and its version, the licence and
+// the project's address.
+std::vector<std::string> AboutLines();
 
 }  // namespace vornelle

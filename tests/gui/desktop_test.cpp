@@ -26,6 +26,7 @@
 #include "qt/editor_app.h"
 #include "qt/main_window.h"
 #include "ui/main_window.h"
+#include "ui/status.h"
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -494,6 +495,68 @@ TEST_F(DesktopGui, ADamagedTextureShowsItsMessageAndThenTheTextureDialog) {
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[1].title, "Open TGA texture file:");
   EXPECT_TRUE(editor().model.TextureLoaded);
+}
+
+// [SECTION] About and the screen's density -------------------------------------------------
+
+TEST_F(DesktopGui, TheAboutPictureHasTheVersionLicenceAndAddressBesideIt) {
+  const std::vector<std::string> lines = AboutLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string("Vornelle ") + VORNELLE_VERSION);
+  EXPECT_NE(lines[1].find("licence"), std::string::npos);
+  EXPECT_EQ(lines[2], VORNELLE_MAKER_PAGE);
+  // Under the picture (400 x 300, centred in the view) the window paints text over what the
+  // frame buffer holds there; without the picture it paints the frame buffer alone.
+  auto overPainted = [&] {
+    const ViewBuffers& b = editor().view.Buffers;
+    const QImage shot = window().client()->grab().toImage();
+    const int dpr = static_cast<int>(shot.devicePixelRatio());
+    int differing = 0;
+    for (int y = (b.Rect.Height + 300) / 2; y < b.Rect.Height; ++y)
+      for (int x = 0; x < b.Rect.Width; ++x)
+        if ((shot.pixel(dpr * (kViewLeft + x), dpr * (kViewTop + y)) & 0xFFFFFF) !=
+            (b.Frame.Pixels[b.RowOffsets[y] + x] & 0xFFFFFF))
+          ++differing;
+    return differing;
+  };
+  EXPECT_GT(overPainted(), 100);
+  OpenThroughMenu("demo.fce");
+  EXPECT_FALSE(editor().AboutShown);
+  EXPECT_EQ(overPainted(), 0);
+  action(kCmdAbout)->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(editor().AboutShown);
+  EXPECT_GT(overPainted(), 100);
+}
+
+// Run again by ctest with QT_SCALE_FACTOR=2: the view is drawn with every frame-buffer pixel
+// as a 2 x 2 block of device pixels, never blurred between neighbours.
+TEST_F(DesktopGui, OnADenseScreenTheViewIsSharp) {
+  if (window().devicePixelRatioF() != 2.0) GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
+  OpenThroughMenu("demo.fce");
+  QApplication::processEvents();
+  const QImage shot = window().client()->grab().toImage();
+  ASSERT_EQ(shot.width(), window().client()->width() * 2);
+  const ViewBuffers& b = editor().view.Buffers;
+  int compared = 0, different = 0;
+  for (int y = 0; y < b.Rect.Height; y += 3)
+    for (int x = 0; x < b.Rect.Width; x += 3) {
+      const QRgb want = b.Frame.Pixels[b.RowOffsets[y] + x] & 0xFFFFFF;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          ++compared;
+          if ((shot.pixel(2 * (kViewLeft + x) + dx, 2 * (kViewTop + y) + dy) & 0xFFFFFF) != want)
+            ++different;
+        }
+    }
+  EXPECT_GT(compared, 10000);
+  EXPECT_EQ(different, 0);
+  // The buttons' pictures double the same way.
+  const QImage open = window().button(1200)->grab().toImage();
+  ASSERT_EQ(open.width(), 64);
+  for (int y = 0; y < 64; y += 2)
+    for (int x = 0; x < 64; x += 2)
+      ASSERT_EQ(open.pixel(x, y), open.pixel(x + 1, y + 1)) << x << "," << y;
 }
 
 // [SECTION] Window geometry ------------------------------------------------------------------

@@ -30,12 +30,27 @@
 
 namespace vornelle::paneltest {
 
+// Empties the test program's config folder before every test, so no test starts with the
+// recent files or the window geometry another one left.
+class FreshConfigFolder final : public ::testing::EmptyTestEventListener {
+ public:
+  explicit FreshConfigFolder(QString path) : path_(std::move(path)) {}
+  void OnTestStart(const ::testing::TestInfo&) override {
+    QDir(path_).removeRecursively();
+    QDir().mkpath(path_);
+  }
+
+ private:
+  QString path_;
+};
+
 inline void EnsureApplication() {
   if (QApplication::instance()) return;
   // No window a test makes may read or write the user's own Qt settings: the config folder
-  // is a fresh one of this test program.
+  // is a fresh one of this test program, emptied before every test.
   static QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigFolder(config.path()));
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
