@@ -47,6 +47,48 @@ bool CurrentPartValid(const CarModel& model) {
   return model.CurrentPart >= 0 && model.CurrentPart < PartCountOf(model);
 }
 
+constexpr int kSlotsPerPiece = 8192;
+
+// Calls f(part, range, from, to) for slots from..to-1 of every part's range, on the view's
+// workers when there are several and the parts' ranges do not overlap (each slot then
+// belongs to one part and is written by one thread, as in the plain loop), else in order on
+// the caller. f must write only the slots it is given.
+template <typename F>
+void ForEachPartSlot(const View3D& view, const CarModel& model, F&& f) {
+  const int parts = PartCountOf(model);
+  SlotRange ranges[kMaxParts];
+  long long starts[kMaxParts + 1];
+  long long total = 0;
+  bool disjoint = true;
+  for (int p = 0; p < parts; ++p) {
+    ranges[p] = PartSlots(model, p);
+    starts[p] = total;
+    total += ranges[p].count;
+    for (int q = 0; q < p && disjoint; ++q)
+      if (ranges[q].count > 0 && ranges[p].count > 0 &&
+          ranges[p].first < ranges[q].first + ranges[q].count &&
+          ranges[q].first < ranges[p].first + ranges[p].count)
+        disjoint = false;
+  }
+  starts[parts] = total;
+  FrameWorkers* w = view.Workers.get();
+  if (!w || w->Pool.Threads() <= 1 || !disjoint || total < 2 * kSlotsPerPiece) {
+    for (int p = 0; p < parts; ++p)
+      if (ranges[p].count > 0) f(p, ranges[p], 0, ranges[p].count);
+    return;
+  }
+  const int pieces = static_cast<int>(
+      std::min<long long>((total + kSlotsPerPiece - 1) / kSlotsPerPiece, 4 * w->Pool.Threads()));
+  w->Pool.For(pieces, [&](int piece, int) {
+    const long long a = total * piece / pieces, b = total * (piece + 1) / pieces;
+    for (int p = 0; p < parts; ++p) {
+      const long long from = std::max(a, starts[p]), to = std::min(b, starts[p + 1]);
+      if (from < to)
+        f(p, ranges[p], static_cast<int>(from - starts[p]), static_cast<int>(to - starts[p]));
+    }
+  });
+}
+
 }  // namespace
 
 // [SECTION] Angles ---------------------------------------------------------------------------
@@ -263,18 +305,17 @@ void UpdateVertexIntensities(const View3D& view, CarModel& model, Light& light) 
   const double ambient = max * light.Ambient;
   // Only broken normals or shares leave 0..256; keep every value a filler can use.
   const float top = std::nextafter(256.0f, 0.0f);
-  for (int p = 0; p < PartCountOf(model); ++p) {
-    const SlotRange r = PartSlots(model, p);
+  ForEachPartSlot(view, model, [&](int, const SlotRange& r, int from, int to) {
     const Vector3* normals = model.Normals.data() + r.first;
     float* out = model.VertexIntensity.data() + r.first;
-    for (int v = 0; v < r.count; ++v) {
+    for (int v = from; v < to; ++v) {
       const Vector3& n = normals[v];
       const double d = lx * n.x + ly * n.y + lz * n.z;
       const float value =
           static_cast<float>(d >= 0.0 ? ambient : max * (light.Ambient + light.Diffuse * (-d)));
       out[v] = value >= 0.0f ? std::min(value, top) : 0.0f;  // NaN becomes 0
     }
-  }
+  });
   light.IntensitiesValid = true;
 }
 
@@ -329,44 +370,40 @@ void ApplyDriverMovement(View3D& view, CarModel& model) {
 
 void TransformParts(View3D& view, CarModel& model) {
   const Projector projector(view);
-  for (int p = 0; p < PartCountOf(model); ++p) {
-    const SlotRange r = PartSlots(model, p);
-    if (r.count == 0) continue;
+  ForEachPartSlot(view, model, [&](int p, const SlotRange& r, int from, int to) {
     const CameraTransform t(view, model, model.Header.PartPositions[p]);
     const Vector3* src = model.Vertices.data() + r.first;
     Vector3* cam = model.CameraPoints.data() + r.first;
     ScreenPoint* screen = model.ScreenPoints.data() + r.first;
     if (projector.parallel) {
-      for (int i = 0; i < r.count; ++i) {
+      for (int i = from; i < to; ++i) {
         cam[i] = t.Apply(src[i]);
         projector.Parallel(cam[i], screen[i].x, screen[i].y);
       }
     } else {
-      for (int i = 0; i < r.count; ++i) {
+      for (int i = from; i < to; ++i) {
         cam[i] = t.Apply(src[i]);
         projector.Perspective(cam[i], screen[i].x, screen[i].y);
       }
     }
-  }
+  });
 }
 
 void TransformNormalTips(View3D& view, CarModel& model) {
   const Projector projector(view);
-  for (int p = 0; p < PartCountOf(model); ++p) {
-    const SlotRange r = PartSlots(model, p);
-    if (r.count == 0) continue;
+  ForEachPartSlot(view, model, [&](int p, const SlotRange& r, int from, int to) {
     const CameraTransform t(view, model, model.Header.PartPositions[p]);
     const Vector3* vertices = model.Vertices.data() + r.first;
     const Vector3* normals = model.Normals.data() + r.first;
     Vector3* tips = model.NormalTips.data() + r.first;
-    for (int i = 0; i < r.count; ++i) {
+    for (int i = from; i < to; ++i) {
       Vector3 tip{vertices[i].x + 0.25f * normals[i].x, vertices[i].y + 0.25f * normals[i].y,
                   vertices[i].z + 0.25f * normals[i].z};
       tip = t.Apply(tip);
       projector.Project(tip, tip.x, tip.y);
       tips[i] = tip;
     }
-  }
+  });
 }
 
 }  // namespace

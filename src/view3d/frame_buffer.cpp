@@ -238,12 +238,14 @@ void FillViewGrey(ViewBuffers& buffers) {
   }
 }
 
-void StampCornerBadge(ViewBuffers& buffers) {
+void StampCornerBadge(ViewBuffers& buffers) { StampCornerBadgeRows(buffers, 0, kBadgeHeight - 1); }
+
+void StampCornerBadgeRows(ViewBuffers& buffers, int first, int last) {
   if (!ViewHasPixels(buffers) || buffers.Rect.Width < kBadgeWidth) return;
   const int W = buffers.ScreenWidth;
-  const int rows = std::min(kBadgeHeight, buffers.Rect.Height);
+  const int rows = std::min({kBadgeHeight, buffers.Rect.Height, last + 1});
   std::uint32_t* pixels = buffers.Frame.Pixels.data();
-  for (int y = 0; y < rows; ++y) {
+  for (int y = std::max(first, 0); y < rows; ++y) {
     std::uint32_t* dst = pixels + buffers.RowOffsets[y] + buffers.Rect.Width - kBadgeWidth;
     const std::uint32_t* src = pixels + buffers.RowOffsets[y] + SpriteArea::BadgeX(W);
     for (int x = 0; x < kBadgeWidth; ++x) dst[x] |= src[x];

@@ -104,6 +104,8 @@ void FillViewGrey(ViewBuffers& buffers);
 // ORs the 48 x 24 corner badge into the view's top-right corner when the view is at least
 // 48 wide (and at least 24 high; a lower view gets the rows it has). Never writes outside.
 void StampCornerBadge(ViewBuffers& buffers);
+// The same for the badge's rows among first..last only.
+void StampCornerBadgeRows(ViewBuffers& buffers, int first, int last);
 
 // True when the buffers exist and the view has at least one pixel.
 inline bool ViewHasPixels(const ViewBuffers& b) {

@@ -107,16 +107,20 @@ struct F4 {
 // the slopes after each row. `Put` writes the values of one row. Whole-number rows (the
 // screen positions always are) take an integer loop that visits the same rows as stepping
 // y by 1.0.
+// `band` holds the first and last rows anyone reads: the integer loop stops once it has
+// passed them (the rows before them are still stepped through, so the values are the same).
 template <bool Down, typename Put>
-inline void StepRows(float y, float last, Put&& put) {
+inline void StepRows(float y, float last, const int (&band)[2], Put&& put) {
   if (Down ? !(y <= last) : !(y >= last)) return;
   const int r0 = static_cast<int>(y);
   if (static_cast<float>(r0) == y) {
     int r1 = static_cast<int>(last);  // last >= 0 here
     if (Down) {
+      r1 = std::min(r1, band[1]);
       for (int r = r0; r <= r1; ++r) put(r);
     } else {
       if (static_cast<float>(r1) < last) ++r1;  // the first whole row not below last
+      r1 = std::max(r1, band[0]);
       for (int r = r0; r >= r1; --r) put(r);
     }
   } else if (Down) {
@@ -143,8 +147,8 @@ struct RowLimits {
 };
 
 // Shaded and glass polygons: x, intensity and depth travel together in one F4 (x, a, b, 0).
-RowRange WalkShaded(const ViewRect& rect, float* table, int tableRows, const ShadedVertex* polygon,
-                    int edgeCount) {
+RowRange WalkShaded(const ViewRect& rect, const int (&band)[2], float* table, int tableRows,
+                    const ShadedVertex* polygon, int edgeCount) {
   // The edge table has a row for every row the clip admits; a view taller than the table
   // (not possible with a table as tall as the screen) is clipped to it.
   RowLimits lim{rect.ClipTop, std::min(rect.ClipBottom, static_cast<float>(tableRows - 1))};
@@ -164,7 +168,7 @@ RowRange WalkShaded(const ViewRect& rect, float* table, int tableRows, const Sha
       const float last = std::min(Q.y, lim.bottom);
       lim.lowest = std::min(lim.lowest, y);
       lim.highest = std::max(lim.highest, last);
-      StepRows<true>(y, last, [&](int r) {
+      StepRows<true>(y, last, band, [&](int r) {
         v.Store(table + r * kShadedRowFloats + kShadedEndOffset);
         v = v + s;
       });
@@ -179,7 +183,7 @@ RowRange WalkShaded(const ViewRect& rect, float* table, int tableRows, const Sha
       const float last = std::max(Q.y, lim.top);
       lim.lowest = std::min(lim.lowest, last);
       lim.highest = std::max(lim.highest, y);
-      StepRows<false>(y, last, [&](int r) {
+      StepRows<false>(y, last, band, [&](int r) {
         v.Store(table + r * kShadedRowFloats);
         v = v + s;
       });
@@ -189,7 +193,7 @@ RowRange WalkShaded(const ViewRect& rect, float* table, int tableRows, const Sha
 }
 
 // Textured polygons: x on its own, u, v, intensity and depth in one F4.
-RowRange WalkTextured(const ViewRect& rect, float* table, int tableRows,
+RowRange WalkTextured(const ViewRect& rect, const int (&band)[2], float* table, int tableRows,
                       const TexturedVertex* polygon, int edgeCount) {
   RowLimits lim{rect.ClipTop, std::min(rect.ClipBottom, static_cast<float>(tableRows - 1))};
   for (int e = 0; e < edgeCount; ++e) {
@@ -211,7 +215,7 @@ RowRange WalkTextured(const ViewRect& rect, float* table, int tableRows,
       const float last = std::min(Q.y, lim.bottom);
       lim.lowest = std::min(lim.lowest, y);
       lim.highest = std::max(lim.highest, last);
-      StepRows<true>(y, last, [&](int r) {
+      StepRows<true>(y, last, band, [&](int r) {
         float* end = table + r * kTexturedRowFloats + kTexturedEndOffset;
         end[0] = x;
         v.Store(end + 1);
@@ -232,7 +236,7 @@ RowRange WalkTextured(const ViewRect& rect, float* table, int tableRows,
       const float last = std::max(Q.y, lim.top);
       lim.lowest = std::min(lim.lowest, last);
       lim.highest = std::max(lim.highest, y);
-      StepRows<false>(y, last, [&](int r) {
+      StepRows<false>(y, last, band, [&](int r) {
         float* start = table + r * kTexturedRowFloats;
         start[0] = x;
         v.Store(start + 1);
@@ -246,16 +250,37 @@ RowRange WalkTextured(const ViewRect& rect, float* table, int tableRows,
 
 }  // namespace
 
+RasterTarget WholeView(View3D& view) {
+  RasterTarget t;
+  t.Buffers = &view.Buffers;
+  t.Edges = &view.Edges;
+  t.Glass = &view.Glass;
+  t.FirstRow = 0;
+  t.LastRow = view.Buffers.Rect.Height - 1;
+  return t;
+}
+
+RowRange WalkEdges(const RasterTarget& target, const ShadedVertex* polygon, int edgeCount) {
+  if (target.Edges->Rows == 0) return {};
+  const int band[2] = {target.FirstRow, target.LastRow};
+  return WalkShaded(target.Buffers->Rect, band, target.Edges->Shaded.data(), target.Edges->Rows,
+                    polygon, edgeCount);
+}
+
+RowRange WalkEdgesTextured(const RasterTarget& target, const TexturedVertex* polygon,
+                           int edgeCount) {
+  if (target.Edges->Rows == 0) return {};
+  const int band[2] = {target.FirstRow, target.LastRow};
+  return WalkTextured(target.Buffers->Rect, band, target.Edges->Textured.data(),
+                      target.Edges->Rows, polygon, edgeCount);
+}
+
 RowRange WalkEdges(View3D& view, const ShadedVertex* polygon, int edgeCount) {
-  if (view.Edges.Rows == 0) return {};
-  return WalkShaded(view.Buffers.Rect, view.Edges.Shaded.data(), view.Edges.Rows, polygon,
-                    edgeCount);
+  return WalkEdges(WholeView(view), polygon, edgeCount);
 }
 
 RowRange WalkEdgesTextured(View3D& view, const TexturedVertex* polygon, int edgeCount) {
-  if (view.Edges.Rows == 0) return {};
-  return WalkTextured(view.Buffers.Rect, view.Edges.Textured.data(), view.Edges.Rows, polygon,
-                      edgeCount);
+  return WalkEdgesTextured(WholeView(view), polygon, edgeCount);
 }
 
 // [SECTION] Span fillers ---------------------------------------------------------------------
@@ -268,10 +293,10 @@ namespace {
 constexpr float kValueBound = 1.0e9f;
 
 // Keeps a row range inside the edge table and the view; false when nothing is left.
-inline bool ClampRows(const View3D& view, int& first, int& last) {
-  if (!ViewHasPixels(view.Buffers)) return false;
-  first = std::max(first, 0);
-  last = std::min({last, view.Edges.Rows - 1, view.Buffers.Rect.Height - 1});
+inline bool ClampRows(const RasterTarget& t, int& first, int& last) {
+  if (!ViewHasPixels(*t.Buffers)) return false;
+  first = std::max({first, 0, t.FirstRow});
+  last = std::min({last, t.Edges->Rows - 1, t.Buffers->Rect.Height - 1, t.LastRow});
   return first <= last;
 }
 
@@ -321,13 +346,13 @@ inline bool SetUpSpan(const ViewRect& rect, float xs, float xe, F4 s, F4 e, int 
 
 }  // namespace
 
-void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
-  if (!ClampRows(view, first, last)) return;
-  const ViewRect& rect = view.Buffers.Rect;
-  std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
-  float* depths = view.Buffers.Depth.Depths.data();
-  const std::int32_t* rows = view.Buffers.RowOffsets.data();
-  const float* table = view.Edges.Shaded.data();
+void FillSpansShaded(const RasterTarget& target, int first, int last, std::uint32_t mask) {
+  if (!ClampRows(target, first, last)) return;
+  const ViewRect& rect = target.Buffers->Rect;
+  std::uint32_t* pixels = target.Buffers->Frame.Pixels.data();
+  float* depths = target.Buffers->Depth.Depths.data();
+  const std::int32_t* rows = target.Buffers->RowOffsets.data();
+  const float* table = target.Edges->Shaded.data();
   for (int y = first; y <= last; ++y) {
     const float* e = table + y * kShadedRowFloats;
     Span s;
@@ -350,14 +375,14 @@ void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
   }
 }
 
-void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
-  if (!ClampRows(view, first, last)) return;
-  const ViewRect& rect = view.Buffers.Rect;
-  std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
-  float* depths = view.Buffers.Depth.Depths.data();
-  const std::int32_t* rows = view.Buffers.RowOffsets.data();
-  const float* table = view.Edges.Shaded.data();
-  const GlassTint& tint = view.Glass;
+void FillSpansGlass(const RasterTarget& target, int first, int last, std::uint32_t mask) {
+  if (!ClampRows(target, first, last)) return;
+  const ViewRect& rect = target.Buffers->Rect;
+  std::uint32_t* pixels = target.Buffers->Frame.Pixels.data();
+  float* depths = target.Buffers->Depth.Depths.data();
+  const std::int32_t* rows = target.Buffers->RowOffsets.data();
+  const float* table = target.Edges->Shaded.data();
+  const GlassTint& tint = *target.Glass;
   for (int y = first; y <= last; ++y) {
     const float* e = table + y * kShadedRowFloats;
     Span s;
@@ -385,14 +410,14 @@ void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
   }
 }
 
-void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* texture,
-                       std::uint32_t mask) {
-  if (!ClampRows(view, first, last)) return;
-  const ViewRect& rect = view.Buffers.Rect;
-  std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
-  float* depths = view.Buffers.Depth.Depths.data();
-  const std::int32_t* rows = view.Buffers.RowOffsets.data();
-  const float* table = view.Edges.Textured.data();
+void FillSpansTextured(const RasterTarget& target, int first, int last,
+                       const std::uint32_t* texture, std::uint32_t mask) {
+  if (!ClampRows(target, first, last)) return;
+  const ViewRect& rect = target.Buffers->Rect;
+  std::uint32_t* pixels = target.Buffers->Frame.Pixels.data();
+  float* depths = target.Buffers->Depth.Depths.data();
+  const std::int32_t* rows = target.Buffers->RowOffsets.data();
+  const float* table = target.Edges->Textured.data();
   for (int y = first; y <= last; ++y) {
     const float* e = table + y * kTexturedRowFloats;
     Span s;
@@ -423,6 +448,19 @@ void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* t
       z += dz;
     }
   }
+}
+
+void FillSpansShaded(View3D& view, int first, int last, std::uint32_t mask) {
+  FillSpansShaded(WholeView(view), first, last, mask);
+}
+
+void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask) {
+  FillSpansGlass(WholeView(view), first, last, mask);
+}
+
+void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* texture,
+                       std::uint32_t mask) {
+  FillSpansTextured(WholeView(view), first, last, texture, mask);
 }
 
 // [SECTION] Triangles ------------------------------------------------------------------------
@@ -465,24 +503,24 @@ inline bool ShadedPolygon(const CarModel& model, const Triangle& t, ShadedVertex
 
 }  // namespace
 
-void DrawTriangleShaded(View3D& view, const CarModel& model, const Triangle& triangle,
-                        std::uint32_t mask) {
+void DrawTriangleShaded(const RasterTarget& target, const CarModel& model,
+                        const Triangle& triangle, std::uint32_t mask) {
   ShadedVertex poly[4];
   if (!ShadedPolygon(model, triangle, poly)) return;
-  const RowRange r = WalkEdges(view, poly, 3);
-  if (r.Visible) FillSpansShaded(view, r.First, r.Last, mask);
+  const RowRange r = WalkEdges(target, poly, 3);
+  if (r.Visible) FillSpansShaded(target, r.First, r.Last, mask);
 }
 
-void DrawTriangleGlass(View3D& view, const CarModel& model, const Triangle& triangle,
+void DrawTriangleGlass(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
                        std::uint32_t mask) {
   ShadedVertex poly[4];
   if (!ShadedPolygon(model, triangle, poly)) return;
-  const RowRange r = WalkEdges(view, poly, 3);
-  if (r.Visible) FillSpansGlass(view, r.First, r.Last, mask);
+  const RowRange r = WalkEdges(target, poly, 3);
+  if (r.Visible) FillSpansGlass(target, r.First, r.Last, mask);
 }
 
-void DrawTriangleTextured(View3D& view, const CarModel& model, const Triangle& triangle,
-                          std::uint32_t mask) {
+void DrawTriangleTextured(const RasterTarget& target, const CarModel& model,
+                          const Triangle& triangle, std::uint32_t mask) {
   if (!model.TextureLoaded || model.TexturePixels.size() < kTexelsPerCopy) return;
   std::uint32_t c[3];
   if (!Corners(model, triangle, c)) return;
@@ -500,12 +538,12 @@ void DrawTriangleTextured(View3D& view, const CarModel& model, const Triangle& t
                              model.VertexIntensity[v],   model.CameraPoints[v].z};
   }
   poly[3] = poly[0];
-  const RowRange r = WalkEdgesTextured(view, poly, 3);
-  if (r.Visible) FillSpansTextured(view, r.First, r.Last, model.TexturePixels.data(), mask);
+  const RowRange r = WalkEdgesTextured(target, poly, 3);
+  if (r.Visible) FillSpansTextured(target, r.First, r.Last, model.TexturePixels.data(), mask);
 }
 
-void DrawTriangleEdges(View3D& view, const CarModel& model, const Triangle& triangle,
-                       std::uint32_t colour) {
+void DrawTriangleEdges(const RasterTarget& target, const CarModel& model,
+                       const Triangle& triangle, std::uint32_t colour) {
   std::uint32_t c[3];
   if (!Corners(model, triangle, c)) return;
   float x[3], y[3], z[3];
@@ -514,34 +552,75 @@ void DrawTriangleEdges(View3D& view, const CarModel& model, const Triangle& tria
     y[k] = model.ScreenPoints[c[k]].y;
     z[k] = model.CameraPoints[c[k]].z + 0.01f;
   }
-  DrawLine3D(view, x[0], y[0], z[0], x[1], y[1], z[1], colour);
-  DrawLine3D(view, x[1], y[1], z[1], x[2], y[2], z[2], colour);
-  DrawLine3D(view, x[2], y[2], z[2], x[0], y[0], z[0], colour);
+  DrawLine3D(target, x[0], y[0], z[0], x[1], y[1], z[1], colour);
+  DrawLine3D(target, x[1], y[1], z[1], x[2], y[2], z[2], colour);
+  DrawLine3D(target, x[2], y[2], z[2], x[0], y[0], z[0], colour);
+}
+
+void DrawTriangleShaded(View3D& view, const CarModel& model, const Triangle& triangle,
+                        std::uint32_t mask) {
+  DrawTriangleShaded(WholeView(view), model, triangle, mask);
+}
+
+void DrawTriangleGlass(View3D& view, const CarModel& model, const Triangle& triangle,
+                       std::uint32_t mask) {
+  DrawTriangleGlass(WholeView(view), model, triangle, mask);
+}
+
+void DrawTriangleTextured(View3D& view, const CarModel& model, const Triangle& triangle,
+                          std::uint32_t mask) {
+  DrawTriangleTextured(WholeView(view), model, triangle, mask);
+}
+
+void DrawTriangleEdges(View3D& view, const CarModel& model, const Triangle& triangle,
+                       std::uint32_t colour) {
+  DrawTriangleEdges(WholeView(view), model, triangle, colour);
 }
 
 // [SECTION] Lines ----------------------------------------------------------------------------
 
 namespace {
 
-// True when every value of the sequence v, v + step, ... (n steps, each sum rounded) lies
-// within [lo, hi]: the sequence is monotonic, and its rounding drift stays below the margin.
-inline bool StaysWithin(float v, float step, int n, float lo, float hi) {
+// Bounds of every value of the sequence v, v + step, ... (n steps, each sum rounded): the
+// sequence is monotonic, and its rounding drift stays below the margin. Not-a-number when a
+// value is not a number.
+inline void SequenceBounds(float v, float step, int n, float& low, float& high) {
   const float end = v + step * static_cast<float>(n);
   const float magnitude = std::max({std::fabs(v), std::fabs(end), 1.0f});
   const float margin = static_cast<float>(n + 1) * magnitude * 2.4e-7f;
-  const float low = std::min(v, end) - margin, high = std::max(v, end) + margin;
+  low = std::min(v, end) - margin;
+  high = std::max(v, end) + margin;
+}
+
+// True when every value of the sequence lies within [lo, hi].
+inline bool StaysWithin(float v, float step, int n, float lo, float hi) {
+  float low, high;
+  SequenceBounds(v, step, n, low, high);
   return low >= lo && high <= hi;
+}
+
+// True when no value of the sequence truncates to a row of the target's band: all lie
+// below its first row or at or beyond the row after its last.
+inline bool MissesBand(const RasterTarget& t, float v, float step, int n) {
+  float low, high;
+  SequenceBounds(v, step, n, low, high);
+  return high < static_cast<float>(t.FirstRow) || low >= static_cast<float>(t.LastRow) + 1.0f;
 }
 
 }  // namespace
 
-void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, float z1,
-                std::uint32_t colour) {
-  const ViewRect& rect = view.Buffers.Rect;
-  if (!ViewHasPixels(view.Buffers)) return;
-  std::uint32_t* pixels = view.Buffers.Frame.Pixels.data();
-  const float* depths = view.Buffers.Depth.Depths.data();
-  const std::int32_t* rows = view.Buffers.RowOffsets.data();
+void DrawLine3D(const RasterTarget& target, float x0, float y0, float z0, float x1, float y1,
+                float z1, std::uint32_t colour) {
+  const ViewBuffers& buffers = *target.Buffers;
+  const ViewRect& rect = buffers.Rect;
+  if (!ViewHasPixels(buffers)) return;
+  std::uint32_t* pixels = target.Buffers->Frame.Pixels.data();
+  const float* depths = buffers.Depth.Depths.data();
+  const std::int32_t* rows = buffers.RowOffsets.data();
+  // A target that owns only some rows draws the same pixels as the whole view there: the
+  // line is stepped through in full, and only its own rows are written.
+  const int firstRow = std::max(target.FirstRow, 0), lastRow = target.LastRow;
+  const bool wholeView = firstRow == 0 && lastRow >= rect.Height - 1;
   float dx = x1 - x0, dy = y1 - y0;
   if (std::fabs(dy) < std::fabs(dx)) {
     if (dx < 0.0f) {
@@ -563,10 +642,24 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
     if (x1 > rect.ClipRight) x1 = rect.ClipRight;
     const int n = static_cast<int>(x1 - x0);
     const int col = static_cast<int>(x0);
+    if (!wholeView && MissesBand(target, y, sy, n)) return;
     if (StaysWithin(y, sy, n, rect.ClipTop, rect.ClipBottom)) {
+      if (wholeView || StaysWithin(y, sy, n, static_cast<float>(firstRow),
+                                   static_cast<float>(lastRow))) {
+        for (int k = 0; k <= n; ++k) {
+          const int at = rows[static_cast<int>(y)] + col + k;
+          if (depths[at] <= z) pixels[at] = colour;
+          z += dz;
+          y += sy;
+        }
+        return;
+      }
       for (int k = 0; k <= n; ++k) {
-        const int at = rows[static_cast<int>(y)] + col + k;
-        if (depths[at] <= z) pixels[at] = colour;
+        const int r = static_cast<int>(y);
+        if (r >= firstRow && r <= lastRow) {
+          const int at = rows[r] + col + k;
+          if (depths[at] <= z) pixels[at] = colour;
+        }
         z += dz;
         y += sy;
       }
@@ -574,8 +667,11 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
     }
     for (int k = 0; k <= n; ++k) {
       if (rect.ClipTop <= y && y <= rect.ClipBottom) {
-        const int at = rows[static_cast<int>(y)] + col + k;
-        if (depths[at] <= z) pixels[at] = colour;
+        const int r = static_cast<int>(y);
+        if (r >= firstRow && r <= lastRow) {
+          const int at = rows[r] + col + k;
+          if (depths[at] <= z) pixels[at] = colour;
+        }
       }
       z += dz;
       y += sy;
@@ -601,17 +697,23 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
     if (y1 > rect.ClipBottom) y1 = rect.ClipBottom;
     const int n = static_cast<int>(y1 - y0);
     const int row = static_cast<int>(y0);
+    // Rows row .. row + n; the steps before the band are taken without drawing.
+    const int kFirst = std::max(0, firstRow - row);
+    const int kLast = std::min(n, lastRow - row);
+    if (kFirst > kLast) return;
     if (StaysWithin(x, sx, n, rect.ClipLeft, rect.ClipRight)) {
-      for (int k = 0; k <= n; ++k) {
-        const int at = rows[row + k] + static_cast<int>(x);
-        if (depths[at] <= z) pixels[at] = colour;
+      for (int k = 0; k <= kLast; ++k) {
+        if (k >= kFirst) {
+          const int at = rows[row + k] + static_cast<int>(x);
+          if (depths[at] <= z) pixels[at] = colour;
+        }
         z += dz;
         x += sx;
       }
       return;
     }
-    for (int k = 0; k <= n; ++k) {
-      if (rect.ClipLeft <= x && x <= rect.ClipRight) {
+    for (int k = 0; k <= kLast; ++k) {
+      if (k >= kFirst && rect.ClipLeft <= x && x <= rect.ClipRight) {
         const int at = rows[row + k] + static_cast<int>(x);
         if (depths[at] <= z) pixels[at] = colour;
       }
@@ -619,6 +721,11 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
       x += sx;
     }
   }
+}
+
+void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, float z1,
+                std::uint32_t colour) {
+  DrawLine3D(WholeView(view), x0, y0, z0, x1, y1, z1, colour);
 }
 
 }  // namespace vornelle

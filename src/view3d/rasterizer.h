@@ -63,12 +63,30 @@ struct RowRange {
 using GlassTint = std::array<std::array<std::uint8_t, 3>, 256>;
 void FillGlassTint(GlassTint& tint);
 
+// Where one thread draws: the view's buffers, an edge table of its own and the rows it owns
+// (FirstRow..LastRow, inside the view). Every function below draws, in those rows, exactly
+// the pixels and depths it draws there for the whole view, and writes no other row of the
+// buffers; so threads with disjoint rows may draw the same list side by side, each in its
+// own rows, and together leave the buffers the one-thread frame leaves.
+struct ViewBuffers;
+struct RasterTarget {
+  ViewBuffers* Buffers = nullptr;
+  EdgeTable* Edges = nullptr;
+  const GlassTint* Glass = nullptr;
+  int FirstRow = 0, LastRow = -1;
+};
+// The whole view with the view's own edge table.
+RasterTarget WholeView(View3D& view);
+
 // [SECTION] Edge walkers and span fillers ----------------------------------------------------
 
 // Walks the edges of a closed polygon (edgeCount + 1 vertices, the last equal to the first)
 // into the edge table, clipped to the view's top and bottom clip rows.
 RowRange WalkEdges(View3D& view, const ShadedVertex* polygon, int edgeCount);
 RowRange WalkEdgesTextured(View3D& view, const TexturedVertex* polygon, int edgeCount);
+RowRange WalkEdges(const RasterTarget& target, const ShadedVertex* polygon, int edgeCount);
+RowRange WalkEdgesTextured(const RasterTarget& target, const TexturedVertex* polygon,
+                           int edgeCount);
 
 // Draw rows first..last of the edge table (rows the walker reported). A pixel is written
 // only where its z is strictly greater than the stored depth, and then the depth becomes z.
@@ -81,6 +99,10 @@ void FillSpansGlass(View3D& view, int first, int last, std::uint32_t mask);
 // with V = truncate(i), ANDed with the mask.
 void FillSpansTextured(View3D& view, int first, int last, const std::uint32_t* texture,
                        std::uint32_t mask);
+void FillSpansShaded(const RasterTarget& target, int first, int last, std::uint32_t mask);
+void FillSpansGlass(const RasterTarget& target, int first, int last, std::uint32_t mask);
+void FillSpansTextured(const RasterTarget& target, int first, int last,
+                       const std::uint32_t* texture, std::uint32_t mask);
 
 // [SECTION] Triangles and lines --------------------------------------------------------------
 
@@ -103,5 +125,17 @@ void DrawTriangleEdges(View3D& view, const CarModel& model, const Triangle& tria
 // depth is not written. Clipped to the view.
 void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, float z1,
                 std::uint32_t colour);
+
+// The same on a target.
+void DrawTriangleShaded(const RasterTarget& target, const CarModel& model,
+                        const Triangle& triangle, std::uint32_t mask);
+void DrawTriangleTextured(const RasterTarget& target, const CarModel& model,
+                          const Triangle& triangle, std::uint32_t mask);
+void DrawTriangleGlass(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
+                       std::uint32_t mask);
+void DrawTriangleEdges(const RasterTarget& target, const CarModel& model,
+                       const Triangle& triangle, std::uint32_t colour);
+void DrawLine3D(const RasterTarget& target, float x0, float y0, float z0, float x1, float y1,
+                float z1, std::uint32_t colour);
 
 }  // namespace vornelle

@@ -70,6 +70,60 @@ void SortByKey(DrawEntry* entries, std::uint32_t n, std::vector<DrawEntry>& scra
 
 // [SECTION] Draw list ------------------------------------------------------------------------
 
+namespace {
+
+// The entries of listed triangles first..end-1 of part p, written from `out` on; returns how
+// many. Writes BackFacing of the two-sided ones.
+struct ListContext {
+  CarModel* model;
+  Vector3 eye;
+  bool windows;
+  std::size_t slots, triangles;
+};
+
+inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first, long long end,
+                                   DrawEntry* out, std::uint32_t room) {
+  CarModel& model = *c.model;
+  const Vector3 position = model.Header.PartPositions[p];
+  std::uint32_t count = 0;
+  for (long long ti = first; ti < end && ti < static_cast<long long>(c.triangles); ++ti) {
+    Triangle& t = model.Triangles[ti];
+    if (!c.windows && IsWindow(t)) continue;
+    const std::int64_t base = t.VertexBase;
+    const std::int64_t c0 = base + t.Corners[0], c1 = base + t.Corners[1],
+                       c2 = base + t.Corners[2];
+    if (c0 < 0 || c1 < 0 || c2 < 0 || static_cast<std::size_t>(c0) >= c.slots ||
+        static_cast<std::size_t>(c1) >= c.slots || static_cast<std::size_t>(c2) >= c.slots)
+      continue;
+    const Vector3& v = model.Vertices[c0];
+    const float cx = v.x + position.x, cy = v.y + position.y, cz = v.z + position.z;
+    const Vector3& n = t.FaceNormal;
+    const Vector3 eye = c.eye;
+    float d = (eye.x - cx) * n.x + (eye.y - cy) * n.y + (eye.z - cz) * n.z;
+    if (t.Flags & kTriangleNoCull) {
+      if (d >= 0.0f) {
+        t.Flags |= kTriangleBackFacing;
+        d = -1.0f;
+      } else {
+        t.Flags &= ~kTriangleBackFacing;
+      }
+    }
+    if (d >= 0.0f) continue;
+    const float zsum =
+        model.CameraPoints[c2].z + (model.CameraPoints[c0].z + model.CameraPoints[c1].z);
+    const float key = static_cast<float>(static_cast<double>(zsum) / 3.0);
+    if (key >= 0.0f) continue;
+    if (count >= room) break;
+    out[count++] = DrawEntry{key, static_cast<std::uint32_t>(ti)};
+  }
+  return count;
+}
+
+constexpr long long kTrianglesPerPiece = 8192;
+constexpr int kMaxListPieces = 256;
+
+}  // namespace
+
 void BuildDrawList(View3D& view, CarModel& model) {
   model.DrawListCount = 0;
   const int parts = PartCountOf(model);
@@ -79,47 +133,69 @@ void BuildDrawList(View3D& view, CarModel& model) {
     firstPart = model.CurrentPart;
     endPart = firstPart + 1;
   }
-  const bool windows = (view.ViewFlags & kViewWindows) != 0;
-  const std::size_t slots = std::min(model.Vertices.size(), model.CameraPoints.size());
-  const std::size_t triangles = model.Triangles.size();
+  ListContext c;
+  c.model = &model;
+  c.eye = view.EyePosition;
+  c.windows = (view.ViewFlags & kViewWindows) != 0;
+  c.slots = std::min(model.Vertices.size(), model.CameraPoints.size());
+  c.triangles = model.Triangles.size();
   DrawEntry* list = model.DrawList.data();
-  const std::size_t room = model.DrawList.size();
-  std::uint32_t count = 0;
-  const Vector3 eye = view.EyePosition;
+  const std::uint32_t room = static_cast<std::uint32_t>(
+      std::min<std::size_t>(model.DrawList.size(), 0xFFFFFFFFu));
+  // The listed parts' triangle ranges in order, as the plain loop visits them.
+  struct Range {
+    int part;
+    long long first, end;
+  } ranges[kMaxParts];
+  int rangeCount = 0;
+  long long total = 0;
+  bool ordered = true;  // ascending and disjoint: each triangle is visited once
+  long long lastEnd = 0;
   for (int p = firstPart; p < endPart; ++p) {
     if (!(model.PartFlags[p] & kPartShown)) continue;
     const long long first = model.Header.PartFirstTriangle[p];
-    const long long end = first + model.Header.PartTriangleCount[p];
-    if (first < 0) continue;
-    const Vector3 position = model.Header.PartPositions[p];
-    for (long long ti = first; ti < end && ti < static_cast<long long>(triangles); ++ti) {
-      Triangle& t = model.Triangles[ti];
-      if (!windows && IsWindow(t)) continue;
-      const std::int64_t base = t.VertexBase;
-      const std::int64_t c0 = base + t.Corners[0], c1 = base + t.Corners[1],
-                         c2 = base + t.Corners[2];
-      if (c0 < 0 || c1 < 0 || c2 < 0 || static_cast<std::size_t>(c0) >= slots ||
-          static_cast<std::size_t>(c1) >= slots || static_cast<std::size_t>(c2) >= slots)
-        continue;
-      const Vector3& v = model.Vertices[c0];
-      const float cx = v.x + position.x, cy = v.y + position.y, cz = v.z + position.z;
-      const Vector3& n = t.FaceNormal;
-      float d = (eye.x - cx) * n.x + (eye.y - cy) * n.y + (eye.z - cz) * n.z;
-      if (t.Flags & kTriangleNoCull) {
-        if (d >= 0.0f) {
-          t.Flags |= kTriangleBackFacing;
-          d = -1.0f;
-        } else {
-          t.Flags &= ~kTriangleBackFacing;
-        }
+    const long long end = std::min<long long>(first + model.Header.PartTriangleCount[p],
+                                              static_cast<long long>(c.triangles));
+    if (first < 0 || end <= first) continue;
+    if (first < lastEnd) ordered = false;
+    lastEnd = end;
+    ranges[rangeCount++] = {p, first, end};
+    total += end - first;
+  }
+  FrameWorkers* w = view.Workers.get();
+  std::uint32_t count = 0;
+  if (!w || w->Pool.Threads() <= 1 || !ordered || total > room || total < 2 * kTrianglesPerPiece) {
+    for (int k = 0; k < rangeCount; ++k) {
+      count += ListTriangles(c, ranges[k].part, ranges[k].first, ranges[k].end, list + count,
+                             room - count);
+    }
+  } else {
+    // Piece i lists its share of the visited triangles at the place its first one has in the
+    // visiting order (room enough, as no triangle gives more than one entry); the pieces'
+    // entries are then moved together in order.
+    const int pieces = static_cast<int>(std::min<long long>(
+        {(total + kTrianglesPerPiece - 1) / kTrianglesPerPiece, 4LL * w->Pool.Threads(),
+         kMaxListPieces}));
+    std::uint32_t counts[kMaxListPieces];
+    w->Pool.For(pieces, [&](int piece, int) {
+      const long long a = total * piece / pieces, b = total * (piece + 1) / pieces;
+      std::uint32_t n = 0;
+      long long at = 0;
+      for (int k = 0; k < rangeCount; ++k) {
+        const long long size = ranges[k].end - ranges[k].first;
+        const long long from = std::max(a, at), to = std::min(b, at + size);
+        if (from < to)
+          n += ListTriangles(c, ranges[k].part, ranges[k].first + (from - at),
+                             ranges[k].first + (to - at), list + a + n, room);
+        at += size;
       }
-      if (d >= 0.0f) continue;
-      const float zsum =
-          model.CameraPoints[c2].z + (model.CameraPoints[c0].z + model.CameraPoints[c1].z);
-      const float key = static_cast<float>(static_cast<double>(zsum) / 3.0);
-      if (key >= 0.0f) continue;
-      if (count >= room) break;
-      list[count++] = DrawEntry{key, static_cast<std::uint32_t>(ti)};
+      counts[piece] = n;
+    });
+    for (int piece = 0; piece < pieces; ++piece) {
+      const long long a = total * piece / pieces;
+      if (static_cast<long long>(count) != a)
+        std::memmove(list + count, list + a, counts[piece] * sizeof(DrawEntry));
+      count += counts[piece];
     }
   }
   model.DrawListCount = count;
@@ -128,11 +204,11 @@ void BuildDrawList(View3D& view, CarModel& model) {
 
 // [SECTION] Frame ----------------------------------------------------------------------------
 
-void ClearView(View3D& view) {
-  ViewBuffers& b = view.Buffers;
-  if (!ViewHasPixels(b)) return;
+namespace {
+
+void ClearRows(ViewBuffers& b, int first, int last) {
   const int w = b.Rect.Width;
-  for (int y = 0; y < b.Rect.Height; ++y) {
+  for (int y = first; y <= last; ++y) {
     const std::int32_t at = b.RowOffsets[y];
     std::fill_n(b.Frame.Pixels.data() + at, w, kBackgroundColor);
     float* depth = b.Depth.Depths.data() + at;
@@ -145,6 +221,14 @@ void ClearView(View3D& view) {
   }
 }
 
+}  // namespace
+
+void ClearView(View3D& view) {
+  ViewBuffers& b = view.Buffers;
+  if (!ViewHasPixels(b)) return;
+  ClearRows(b, 0, b.Rect.Height - 1);
+}
+
 std::uint16_t GroupHighlightKey(const CarModel& model) {
   const int p = model.CurrentPart;
   if (p < 0 || p >= PartCountOf(model)) return 0xFFFF;
@@ -153,7 +237,9 @@ std::uint16_t GroupHighlightKey(const CarModel& model) {
   return static_cast<std::uint16_t>(model.SmoothingGroups[p][g].GroupId & kGroupIdMask);
 }
 
-void DrawVertexNormals(View3D& view, const CarModel& model, const Triangle& t) {
+namespace {
+
+void VertexNormals(const RasterTarget& target, const CarModel& model, const Triangle& t) {
   const std::size_t size =
       std::min({model.ScreenPoints.size(), model.CameraPoints.size(), model.NormalTips.size()});
   for (int k = 0; k < 3; ++k) {
@@ -161,14 +247,14 @@ void DrawVertexNormals(View3D& view, const CarModel& model, const Triangle& t) {
     if (v < 0 || static_cast<std::size_t>(v) >= size) continue;
     const ScreenPoint& s = model.ScreenPoints[v];
     const Vector3& tip = model.NormalTips[v];
-    DrawLine3D(view, s.x, s.y, model.CameraPoints[v].z, tip.x, tip.y, tip.z, 0xFF0000);
+    DrawLine3D(target, s.x, s.y, model.CameraPoints[v].z, tip.x, tip.y, tip.z, 0xFF0000);
   }
 }
 
-void DrawLightMarker(View3D& view) {
+void LightMarkerLines(const RasterTarget& target, const View3D& view) {
   const LightMarker& m = view.Lights;
   auto line = [&](int a, int b, std::uint32_t colour) {
-    DrawLine3D(view, m.Screen[a].x, m.Screen[a].y, m.Points[a].z, m.Screen[b].x, m.Screen[b].y,
+    DrawLine3D(target, m.Screen[a].x, m.Screen[a].y, m.Points[a].z, m.Screen[b].x, m.Screen[b].y,
                m.Points[b].z, colour);
   };
   for (int ring = 0; ring < 2; ++ring) {
@@ -179,30 +265,32 @@ void DrawLightMarker(View3D& view) {
   line(12, 24, 0xFFFF00);
 }
 
-void DrawDummyMarkers(View3D& view, const CarModel& model) {
+void DummyMarkerLines(const RasterTarget& target, const View3D& view, const CarModel& model) {
   const int dummies = std::min<int>(static_cast<int>(model.Header.DummyCount), kMaxDummies);
   for (int j = 0; j < dummies; ++j) {
     const DummyMarker& m = view.DummyMarkers[j];
     const int segments = std::clamp(m.SegmentCount, 0, kDummyMarkerPoints / 2);
     for (int s = 0; s < segments; ++s) {
       const int a = 2 * s, b = 2 * s + 1;
-      DrawLine3D(view, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x, m.Screen[b].y,
-                 m.Camera[b].z, m.Color);
+      DrawLine3D(target, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x,
+                 m.Screen[b].y, m.Camera[b].z, m.Color);
     }
   }
 }
 
-void DrawDragRectangle(View3D& view) {
+void DragRectangleDots(const RasterTarget& target, const View3D& view) {
   const DragRectangle& r = view.Drag;
   if (r.x1 == 0) return;
-  ViewBuffers& b = view.Buffers;
+  ViewBuffers& b = *target.Buffers;
   if (!ViewHasPixels(b)) return;
   const int left = std::min(r.x0, r.x1), right = std::max(r.x0, r.x1);
   const int top = std::min(r.y0, r.y1), bottom = std::max(r.y0, r.y1);
   const long long w = static_cast<long long>(right) - left + 1;
   const long long h = static_cast<long long>(bottom) - top + 1;
+  const long long firstRow = std::max(target.FirstRow, 0);
+  const long long lastRow = std::min(target.LastRow, b.Rect.Height - 1);
   auto plot = [&](long long x, long long y) {
-    if (x >= 0 && y >= 0 && x < b.Rect.Width && y < b.Rect.Height)
+    if (x >= 0 && y >= firstRow && x < b.Rect.Width && y <= lastRow)
       b.Frame.Pixels[b.RowOffsets[y] + x] = 0x00FFFF;
   };
   // Only the part of the dotted outline inside the view can be seen; the loops stop there.
@@ -218,6 +306,20 @@ void DrawDragRectangle(View3D& view) {
     plot(right, top + 2 * j);
   }
 }
+
+}  // namespace
+
+void DrawVertexNormals(View3D& view, const CarModel& model, const Triangle& t) {
+  VertexNormals(WholeView(view), model, t);
+}
+
+void DrawLightMarker(View3D& view) { LightMarkerLines(WholeView(view), view); }
+
+void DrawDummyMarkers(View3D& view, const CarModel& model) {
+  DummyMarkerLines(WholeView(view), view, model);
+}
+
+void DrawDragRectangle(View3D& view) { DragRectangleDots(WholeView(view), view); }
 
 namespace {
 
@@ -238,9 +340,18 @@ inline std::uint32_t SurfaceMask(const EntryLook& l) {
   return mask;
 }
 
+// What one thread draws: its target, and the draw-list entries that may touch its rows
+// (Items, Count when Binned; else the whole list).
+struct Band {
+  RasterTarget Target;
+  bool Binned = false;
+  const std::uint32_t* Items = nullptr;
+  std::uint32_t Count = 0;
+};
+
 // Calls f(entry, triangle) for every valid draw-list entry, farthest first.
 template <typename F>
-inline void ForEachEntry(const CarModel& model, F&& f) {
+inline void ForEveryEntry(const CarModel& model, F&& f) {
   const std::uint32_t n =
       static_cast<std::uint32_t>(std::min<std::size_t>(model.DrawListCount, model.DrawList.size()));
   const std::size_t triangles = model.Triangles.size();
@@ -251,114 +362,250 @@ inline void ForEachEntry(const CarModel& model, F&& f) {
   }
 }
 
-void RenderSurfacesMode(View3D& view, const CarModel& model) {
+// The same for the entries of a band, in the same order (the bins hold only valid entries).
+template <typename F>
+inline void ForEachEntry(const Band& band, const CarModel& model, F&& f) {
+  if (!band.Binned) {
+    ForEveryEntry(model, f);
+    return;
+  }
+  for (std::uint32_t k = 0; k < band.Count; ++k) {
+    const DrawEntry& e = model.DrawList[band.Items[k]];
+    f(e, model.Triangles[e.triangle]);
+  }
+}
+
+void RenderSurfacesMode(const View3D& view, const CarModel& model, const Band& band) {
+  const RasterTarget& target = band.Target;
   const std::uint32_t flags = view.ViewFlags;
   const std::uint16_t key = GroupHighlightKey(model);
   if ((flags & kViewTextures) && model.TextureLoaded) {
-    ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
-      if (!IsWindow(t)) DrawTriangleTextured(view, model, t, SurfaceMask(Look(e, t, key)));
+    ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
+      if (!IsWindow(t)) DrawTriangleTextured(target, model, t, SurfaceMask(Look(e, t, key)));
     });
   }
   if (flags & kViewSolid) {
-    ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
-      if (!IsWindow(t)) DrawTriangleShaded(view, model, t, SurfaceMask(Look(e, t, key)));
+    ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
+      if (!IsWindow(t)) DrawTriangleShaded(target, model, t, SurfaceMask(Look(e, t, key)));
     });
   }
   if (flags & kViewWindows) {
     const bool glass = (flags & kViewWindowsTransparent) != 0;
-    ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
+    ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
       if (!IsWindow(t)) return;
       const std::uint32_t mask = SurfaceMask(Look(e, t, key));
       if (glass)
-        DrawTriangleGlass(view, model, t, mask);
+        DrawTriangleGlass(target, model, t, mask);
       else
-        DrawTriangleShaded(view, model, t, mask);
+        DrawTriangleShaded(target, model, t, mask);
     });
   }
   if (flags & kViewWireframe) {
     if (flags & (kViewSolid | kViewTextures)) {
-      ForEachEntry(model, [&](const DrawEntry&, const Triangle& t) {
-        DrawTriangleEdges(view, model, t, 0x808080);
+      ForEachEntry(band, model, [&](const DrawEntry&, const Triangle& t) {
+        DrawTriangleEdges(target, model, t, 0x808080);
       });
     } else {
-      ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
+      ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
         const EntryLook l = Look(e, t, key);
-        if (!l.inGroup && !l.marked) DrawTriangleEdges(view, model, t, 0xFFFFFF);
+        if (!l.inGroup && !l.marked) DrawTriangleEdges(target, model, t, 0xFFFFFF);
       });
-      ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
-        if (Look(e, t, key).inGroup) DrawTriangleEdges(view, model, t, 0xFFFF00);
+      ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
+        if (Look(e, t, key).inGroup) DrawTriangleEdges(target, model, t, 0xFFFF00);
       });
-      ForEachEntry(model, [&](const DrawEntry& e, const Triangle& t) {
+      ForEachEntry(band, model, [&](const DrawEntry& e, const Triangle& t) {
         const EntryLook l = Look(e, t, key);
-        if (l.marked) DrawTriangleEdges(view, model, t, l.inGroup ? 0x00FF00 : 0x00FFFF);
+        if (l.marked) DrawTriangleEdges(target, model, t, l.inGroup ? 0x00FF00 : 0x00FFFF);
       });
     }
   }
   if (flags & kViewNormals) {
-    ForEachEntry(model,
-                 [&](const DrawEntry&, const Triangle& t) { DrawVertexNormals(view, model, t); });
+    // A normal may reach rows its triangle does not: every band goes through the whole list.
+    ForEveryEntry(model,
+                  [&](const DrawEntry&, const Triangle& t) { VertexNormals(target, model, t); });
   }
-  if (view.SurfaceTool == 1 || view.SurfaceTool == 2) DrawDragRectangle(view);
+  if (view.SurfaceTool == 1 || view.SurfaceTool == 2) DragRectangleDots(target, view);
 }
 
-void RenderOtherModes(View3D& view, const CarModel& model) {
+void RenderOtherModes(const View3D& view, const CarModel& model, const Band& band) {
+  const RasterTarget& target = band.Target;
   const std::uint32_t flags = view.ViewFlags;
   const std::uint32_t white = 0xFFFFFF;
   if (flags & kViewSolid) {
-    ForEachEntry(model, [&](const DrawEntry&, const Triangle& t) {
-      if (!IsWindow(t)) DrawTriangleShaded(view, model, t, white);
+    ForEachEntry(band, model, [&](const DrawEntry&, const Triangle& t) {
+      if (!IsWindow(t)) DrawTriangleShaded(target, model, t, white);
     });
   }
   if ((flags & kViewTextures) && model.TextureLoaded) {
-    ForEachEntry(model, [&](const DrawEntry&, const Triangle& t) {
-      if (!IsWindow(t)) DrawTriangleTextured(view, model, t, white);
+    ForEachEntry(band, model, [&](const DrawEntry&, const Triangle& t) {
+      if (!IsWindow(t)) DrawTriangleTextured(target, model, t, white);
     });
   }
   if ((flags & kViewWindows) && (flags & (kViewSolid | kViewTextures))) {
     const bool glass = (flags & kViewWindowsTransparent) != 0;
-    ForEachEntry(model, [&](const DrawEntry&, const Triangle& t) {
+    ForEachEntry(band, model, [&](const DrawEntry&, const Triangle& t) {
       if (!IsWindow(t)) return;
       if (glass)
-        DrawTriangleGlass(view, model, t, white);
+        DrawTriangleGlass(target, model, t, white);
       else
-        DrawTriangleShaded(view, model, t, white);
+        DrawTriangleShaded(target, model, t, white);
     });
   }
   if (flags & kViewWireframe) {
     const std::uint32_t colour =
         (view.EditMode == kModeDummies || view.EditMode == kModeColors) ? 0x808080 : white;
-    ForEachEntry(model, [&](const DrawEntry&, const Triangle& t) {
-      DrawTriangleEdges(view, model, t, colour);
+    ForEachEntry(band, model, [&](const DrawEntry&, const Triangle& t) {
+      DrawTriangleEdges(target, model, t, colour);
     });
   }
   if (flags & kViewNormals) {
-    ForEachEntry(model,
-                 [&](const DrawEntry&, const Triangle& t) { DrawVertexNormals(view, model, t); });
+    // A normal may reach rows its triangle does not: every band goes through the whole list.
+    ForEveryEntry(model,
+                  [&](const DrawEntry&, const Triangle& t) { VertexNormals(target, model, t); });
   }
   if (view.EditMode == kModeCameraLight && view.CameraSubMode == kSubModeTurnLight)
-    DrawLightMarker(view);
+    LightMarkerLines(target, view);
   if (view.EditMode == kModeParts || view.EditMode == kModeDummies) {
     const CurrentItemMarker& m = view.ItemMarker;
     const std::uint32_t colours[3] = {0xFF0000, 0x00FF00, 0x0000FF};
     for (int axis = 0; axis < 3; ++axis) {
       const int a = 2 * axis, b = a + 1;
-      DrawLine3D(view, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x, m.Screen[b].y,
+      DrawLine3D(target, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x, m.Screen[b].y,
                  m.Camera[b].z, colours[axis]);
     }
   }
-  if (view.EditMode == kModeDummies) DrawDummyMarkers(view, model);
+  if (view.EditMode == kModeDummies) DummyMarkerLines(target, view, model);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kMinBandRows = 8;
+constexpr std::uint32_t kEntriesPerChunk = 4096;
+
+void RenderBand(const View3D& view, const CarModel& model, const Band& band) {
+  ViewBuffers& b = *band.Target.Buffers;
+  ClearRows(b, band.Target.FirstRow, band.Target.LastRow);
+  if (view.EditMode == kModeSurfaces)
+    RenderSurfacesMode(view, model, band);
+  else
+    RenderOtherModes(view, model, band);
+  StampCornerBadgeRows(b, band.Target.FirstRow, band.Target.LastRow);
+}
+
+// The bands an entry may draw in, from the rows of its corners: a filled triangle stays
+// within them, and a line strays from its ends' rows only by its rounding drift, bounded
+// as DrawLine3D bounds it (n + 1 steps of 2.4e-7 of the magnitude) plus a row either side.
+// Entries that draw nothing (a triangle or a corner outside the model) are in no band.
+inline std::uint32_t EntryBands(const CarModel& model, const DrawEntry& e, std::size_t slots,
+                                int bands, int bandRows, float steps) {
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  if (e.triangle >= model.Triangles.size()) return kNone;
+  const Triangle& t = model.Triangles[e.triangle];
+  float low = 0.0f, high = 0.0f;
+  for (int k = 0; k < 3; ++k) {
+    const std::int64_t v = static_cast<std::int64_t>(t.VertexBase) + t.Corners[k];
+    if (v < 0 || static_cast<std::uint64_t>(v) >= slots) return kNone;
+    const float y = model.ScreenPoints[v].y;
+    low = k == 0 ? y : std::min(low, y);
+    high = k == 0 ? y : std::max(high, y);
+  }
+  const float magnitude = std::max({std::fabs(low), std::fabs(high), 1.0f});
+  const float margin = 2.0f + steps * magnitude * 2.4e-7f;
+  low -= margin;
+  high += margin;
+  const std::uint32_t all = static_cast<std::uint32_t>(bands - 1) << 16;
+  if (!(low <= high)) return all;  // not a number: every band looks
+  const float limit = static_cast<float>(bands) * static_cast<float>(bandRows);
+  const int first = low <= 0.0f ? 0 : low >= limit ? bands - 1 : static_cast<int>(low) / bandRows;
+  const int last = high <= 0.0f ? 0 : high >= limit ? bands - 1 : static_cast<int>(high) / bandRows;
+  return static_cast<std::uint32_t>(std::min(first, bands - 1)) |
+         static_cast<std::uint32_t>(std::min(last, bands - 1)) << 16;
+}
+
+// Sorts the valid draw-list entries into the bands of rows they may draw in, keeping the
+// list's order within each band. Returns the number of chunks the list was cut into.
+int BinDrawList(const View3D& view, const CarModel& model, FrameWorkers& w, int bands,
+                int bandRows) {
+  const std::uint32_t n =
+      static_cast<std::uint32_t>(std::min<std::size_t>(model.DrawListCount, model.DrawList.size()));
+  const int chunks = static_cast<int>(std::max<std::uint32_t>(
+      1, std::min<std::uint32_t>((n + kEntriesPerChunk - 1) / kEntriesPerChunk,
+                                 static_cast<std::uint32_t>(4 * w.Pool.Threads()))));
+  const std::uint32_t perChunk = (n + static_cast<std::uint32_t>(chunks) - 1) / chunks;
+  if (w.EntryBands.size() < n) w.EntryBands.resize(n);
+  const std::size_t cells = static_cast<std::size_t>(chunks) * bands;
+  if (w.BinCounts.size() < cells) w.BinCounts.resize(cells);
+  if (w.BinStarts.size() < cells + 1) w.BinStarts.resize(cells + 1);
+  const std::size_t slots = std::min(
+      {model.ScreenPoints.size(), model.CameraPoints.size(), model.VertexIntensity.size()});
+  const float steps = static_cast<float>(view.Buffers.Rect.Width + view.Buffers.Rect.Height + 2);
+  w.Pool.For(chunks, [&](int c, int) {
+    std::uint32_t* counts = w.BinCounts.data() + static_cast<std::size_t>(c) * bands;
+    std::fill_n(counts, bands, 0u);
+    const std::uint32_t begin = std::min(n, c * perChunk), end = std::min(n, begin + perChunk);
+    for (std::uint32_t i = begin; i < end; ++i) {
+      const std::uint32_t r = EntryBands(model, model.DrawList[i], slots, bands, bandRows, steps);
+      w.EntryBands[i] = r;
+      if (r == 0xFFFFFFFFu) continue;
+      for (std::uint32_t b = r & 0xFFFF; b <= r >> 16; ++b) ++counts[b];
+    }
+  });
+  std::uint32_t total = 0;
+  for (int b = 0; b < bands; ++b)
+    for (int c = 0; c < chunks; ++c) {
+      const std::size_t cell = static_cast<std::size_t>(c) * bands + b;
+      w.BinStarts[static_cast<std::size_t>(b) * chunks + c] = total;
+      total += w.BinCounts[cell];
+      w.BinCounts[cell] = w.BinStarts[static_cast<std::size_t>(b) * chunks + c];  // write position
+    }
+  w.BinStarts[cells] = total;
+  if (w.BinItems.size() < total) w.BinItems.resize(total);
+  w.Pool.For(chunks, [&](int c, int) {
+    std::uint32_t* at = w.BinCounts.data() + static_cast<std::size_t>(c) * bands;
+    const std::uint32_t begin = std::min(n, c * perChunk), end = std::min(n, begin + perChunk);
+    for (std::uint32_t i = begin; i < end; ++i) {
+      const std::uint32_t r = w.EntryBands[i];
+      if (r == 0xFFFFFFFFu) continue;
+      for (std::uint32_t b = r & 0xFFFF; b <= r >> 16; ++b) w.BinItems[at[b]++] = i;
+    }
+  });
+  return chunks;
 }
 
 }  // namespace
 
 void RenderFrame(View3D& view, const CarModel& model) {
   if (!ViewHasPixels(view.Buffers)) return;
-  ClearView(view);
-  if (view.EditMode == kModeSurfaces)
-    RenderSurfacesMode(view, model);
-  else
-    RenderOtherModes(view, model);
-  StampCornerBadge(view.Buffers);
+  FrameWorkers* w = view.Workers.get();
+  const int height = view.Buffers.Rect.Height;
+  if (!w || w->Pool.Threads() <= 1 || height < 2 * kMinBandRows ||
+      w->Edges.size() + 1 < static_cast<std::size_t>(w->Pool.Threads())) {
+    Band whole;
+    whole.Target = WholeView(view);
+    RenderBand(view, model, whole);
+    return;
+  }
+  // Four bands a thread, so that a thread whose bands hold little of the car takes more.
+  const int threads = w->Pool.Threads();
+  const int bandRows = std::max(kMinBandRows, (height + 4 * threads - 1) / (4 * threads));
+  const int bands = std::min((height + bandRows - 1) / bandRows, 0xFFFF);
+  const int chunks = BinDrawList(view, model, *w, bands, bandRows);
+  w->Pool.For(bands, [&](int b, int worker) {
+    Band band;
+    band.Target.Buffers = &view.Buffers;
+    band.Target.Edges = worker == 0 ? &view.Edges : &w->Edges[static_cast<std::size_t>(worker - 1)];
+    band.Target.Glass = &view.Glass;
+    band.Target.FirstRow = b * bandRows;
+    band.Target.LastRow = std::min(height - 1, b * bandRows + bandRows - 1);
+    const std::uint32_t begin = w->BinStarts[static_cast<std::size_t>(b) * chunks];
+    const std::uint32_t end = w->BinStarts[static_cast<std::size_t>(b + 1) * chunks];
+    band.Binned = true;
+    band.Items = w->BinItems.data() + begin;
+    band.Count = end - begin;
+    RenderBand(view, model, band);
+  });
 }
 
 // [SECTION] Markers --------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Start-up of the view context and view-slot switching.
 #include "view3d/view.h"
 
+#include <algorithm>
+#include <exception>
 #include <new>
 
 namespace vornelle {
@@ -97,6 +99,35 @@ void InitView3D(View3D& view, int screenWidth, int screenHeight) {
   FillPlate(view.EuroPlateTemplate, 0.26f, 0.05f);
   FillPlate(view.PlateTemplate, 0.20f, 0.06f);
   view.AboutImage = MakeAboutImage();
+  view.RenderThreads = DefaultRenderThreads();
+  view.Workers.reset();
+}
+
+namespace {
+
+// Starts the workers for view.RenderThreads on buffers that exist; none for one thread.
+void StartWorkers(View3D& view) {
+  view.Workers.reset();
+  if (view.RenderThreads <= 1) return;
+  auto workers = std::make_unique<FrameWorkers>(view.RenderThreads);
+  workers->Edges.resize(static_cast<std::size_t>(view.RenderThreads - 1));
+  for (EdgeTable& table : workers->Edges) ResizeEdgeTable(table, view.Buffers.ScreenHeight);
+  view.Workers = std::move(workers);
+}
+
+}  // namespace
+
+void SetRenderThreads(View3D& view, int threads) {
+  view.RenderThreads = std::clamp(threads, 1, kMaxRenderThreads);
+  if (view.Buffers.Frame.Pixels.empty()) {
+    view.Workers.reset();
+    return;
+  }
+  try {
+    StartWorkers(view);
+  } catch (const std::exception&) {
+    view.Workers.reset();  // no threads to be had: the one-thread path draws the same
+  }
 }
 
 bool CreateView3DBuffers(View3D& view, Messages& messages) {
@@ -108,6 +139,11 @@ bool CreateView3DBuffers(View3D& view, Messages& messages) {
     view.Buffers.Depth = DepthBuffer{};
     messages.Error("Out of memory!");
     return false;
+  }
+  try {
+    StartWorkers(view);
+  } catch (const std::exception&) {
+    view.Workers.reset();  // no threads to be had: the one-thread path draws the same
   }
   return true;
 }

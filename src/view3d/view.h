@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/car_model.h"
@@ -23,8 +24,24 @@
 #include "view3d/frame_buffer.h"
 #include "view3d/rasterizer.h"
 #include "view3d/render.h"
+#include "view3d/workers.h"
 
 namespace vornelle {
+
+// The threads a frame is drawn with and what they need of their own, made once with the
+// view's buffers; nothing here is allocated again while the car and the screen stay the
+// size they are (the bins grow with the draw list, never shrink).
+struct FrameWorkers {
+  explicit FrameWorkers(int threads) : Pool(threads) {}
+  WorkerPool Pool;
+  std::vector<EdgeTable> Edges;  // workers 1.. (worker 0 uses the view's own), screen height
+  // The draw list sorted into bands of rows, each band's entries in draw-list order: chunk c
+  // of the list puts its entries of band b at BinItems[BinStarts[b * chunks + c]...].
+  std::vector<std::uint32_t> EntryBands;  // per entry: first band | last band << 16
+  std::vector<std::uint32_t> BinCounts;   // chunks x bands, then the chunks' write positions
+  std::vector<std::uint32_t> BinStarts;   // bands x chunks + 1
+  std::vector<std::uint32_t> BinItems;    // draw-list indices
+};
 
 struct View3D {
   // Buffers and view geometry.
@@ -75,6 +92,11 @@ struct View3D {
 
   // Scratch of the draw-list sort, grown to the triangle count when needed.
   std::vector<DrawEntry> SortScratch;
+
+  // Threads of the transform and the frame: RenderThreads from DefaultRenderThreads at
+  // start-up; Workers made with the buffers when it is above 1 (none: the one-thread path).
+  int RenderThreads = 1;
+  std::unique_ptr<FrameWorkers> Workers;
 };
 
 // Start-up values and tables: sine table, glass tint, camera, preset views, marker
@@ -83,8 +105,13 @@ struct View3D {
 void InitView3D(View3D& view, int screenWidth, int screenHeight);
 
 // InitView3D has run: allocates the frame, depth and edge buffers at screen size (see
-// CreateViewBuffers). False after a message when they cannot be had.
+// CreateViewBuffers) and, for more than one RenderThreads, starts the worker threads with an
+// edge table each. False after a message when they cannot be had.
 bool CreateView3DBuffers(View3D& view, Messages& messages);
+
+// Sets RenderThreads (clamped to 1..kMaxRenderThreads) and, when the buffers exist, replaces
+// the worker threads to match. Every thread count draws the same pixels and depths.
+void SetRenderThreads(View3D& view, int threads);
 
 // Stores the live camera into slot ViewSlot and loads slot `slot` (0..6; others ignored);
 // ViewSlot becomes `slot`. Returns true when the new slot is a parallel view whose
