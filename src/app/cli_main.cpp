@@ -19,7 +19,7 @@ const CliCommand kCommands[] = {
     {"render",
      "IN.fce OUT.png [--size WxH] [--view 0..6] [--flags HEX] [--mode 0..4] [--azimuth Q] "
      "[--elevation Q] [--distance D] [--light-azimuth Q] [--light-elevation Q] "
-     "[--texture FILE]",
+     "[--texture FILE] [--threads N]",
      RunRender},
     {"viv",
      "list A.viv [--json] | extract A.viv DIR [NAMES...] | pack OUT.viv FILES... | "

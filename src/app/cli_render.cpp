@@ -42,6 +42,7 @@ struct RenderOptions {
   float distance = 0.0f;
   bool lightAzimuthGiven = false, lightElevationGiven = false;
   int lightAzimuth = 0, lightElevation = 0;
+  int threads = 0;  // 0: the view's default (VORNELLE_THREADS or the cores)
 };
 
 bool ParseInt(const char* text, int& value, int base = 10) {
@@ -107,6 +108,8 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
     } else if (arg == "--light-elevation") {
       ok = ParseInt(value, o.lightElevation);
       o.lightElevationGiven = true;
+    } else if (arg == "--threads") {
+      ok = ParseInt(value, o.threads) && o.threads >= 1 && o.threads <= kMaxRenderThreads;
     } else if (arg == "--texture") {
       o.texture = value;
       ok = !o.texture.empty();
@@ -201,6 +204,7 @@ int RunRender(int argc, char** argv) {
   auto view = std::make_unique<View3D>();
   const int screenWidth = o.width + kViewLeft, screenHeight = o.height + kViewTop;
   InitView3D(*view, screenWidth, screenHeight);
+  if (o.threads > 0) view->RenderThreads = o.threads;
   if (!CreateView3DBuffers(*view, messages)) return 1;
   SetViewSize(view->Buffers, screenWidth, screenHeight);
   PrepareSprites(view->Buffers);

@@ -7,14 +7,14 @@
 // [SECTION] Array utilities
 #include "model/car_model.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
-
-#include <sys/mman.h>
 
 #include "model/bytes.h"
 

@@ -271,8 +271,8 @@ RowRange WalkEdgesTextured(const RasterTarget& target, const TexturedVertex* pol
                            int edgeCount) {
   if (target.Edges->Rows == 0) return {};
   const int band[2] = {target.FirstRow, target.LastRow};
-  return WalkTextured(target.Buffers->Rect, band, target.Edges->Textured.data(),
-                      target.Edges->Rows, polygon, edgeCount);
+  return WalkTextured(target.Buffers->Rect, band, target.Edges->Textured.data(), target.Edges->Rows,
+                      polygon, edgeCount);
 }
 
 RowRange WalkEdges(View3D& view, const ShadedVertex* polygon, int edgeCount) {
@@ -503,8 +503,8 @@ inline bool ShadedPolygon(const CarModel& model, const Triangle& t, ShadedVertex
 
 }  // namespace
 
-void DrawTriangleShaded(const RasterTarget& target, const CarModel& model,
-                        const Triangle& triangle, std::uint32_t mask) {
+void DrawTriangleShaded(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
+                        std::uint32_t mask) {
   ShadedVertex poly[4];
   if (!ShadedPolygon(model, triangle, poly)) return;
   const RowRange r = WalkEdges(target, poly, 3);
@@ -542,8 +542,8 @@ void DrawTriangleTextured(const RasterTarget& target, const CarModel& model,
   if (r.Visible) FillSpansTextured(target, r.First, r.Last, model.TexturePixels.data(), mask);
 }
 
-void DrawTriangleEdges(const RasterTarget& target, const CarModel& model,
-                       const Triangle& triangle, std::uint32_t colour) {
+void DrawTriangleEdges(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
+                       std::uint32_t colour) {
   std::uint32_t c[3];
   if (!Corners(model, triangle, c)) return;
   float x[3], y[3], z[3];
@@ -644,8 +644,8 @@ void DrawLine3D(const RasterTarget& target, float x0, float y0, float z0, float 
     const int col = static_cast<int>(x0);
     if (!wholeView && MissesBand(target, y, sy, n)) return;
     if (StaysWithin(y, sy, n, rect.ClipTop, rect.ClipBottom)) {
-      if (wholeView || StaysWithin(y, sy, n, static_cast<float>(firstRow),
-                                   static_cast<float>(lastRow))) {
+      if (wholeView ||
+          StaysWithin(y, sy, n, static_cast<float>(firstRow), static_cast<float>(lastRow))) {
         for (int k = 0; k <= n; ++k) {
           const int at = rows[static_cast<int>(y)] + col + k;
           if (depths[at] <= z) pixels[at] = colour;

@@ -127,14 +127,14 @@ void DrawLine3D(View3D& view, float x0, float y0, float z0, float x1, float y1, 
                 std::uint32_t colour);
 
 // The same on a target.
-void DrawTriangleShaded(const RasterTarget& target, const CarModel& model,
-                        const Triangle& triangle, std::uint32_t mask);
+void DrawTriangleShaded(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
+                        std::uint32_t mask);
 void DrawTriangleTextured(const RasterTarget& target, const CarModel& model,
                           const Triangle& triangle, std::uint32_t mask);
 void DrawTriangleGlass(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
                        std::uint32_t mask);
-void DrawTriangleEdges(const RasterTarget& target, const CarModel& model,
-                       const Triangle& triangle, std::uint32_t colour);
+void DrawTriangleEdges(const RasterTarget& target, const CarModel& model, const Triangle& triangle,
+                       std::uint32_t colour);
 void DrawLine3D(const RasterTarget& target, float x0, float y0, float z0, float x1, float y1,
                 float z1, std::uint32_t colour);
 

@@ -90,8 +90,7 @@ inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first,
     Triangle& t = model.Triangles[ti];
     if (!c.windows && IsWindow(t)) continue;
     const std::int64_t base = t.VertexBase;
-    const std::int64_t c0 = base + t.Corners[0], c1 = base + t.Corners[1],
-                       c2 = base + t.Corners[2];
+    const std::int64_t c0 = base + t.Corners[0], c1 = base + t.Corners[1], c2 = base + t.Corners[2];
     if (c0 < 0 || c1 < 0 || c2 < 0 || static_cast<std::size_t>(c0) >= c.slots ||
         static_cast<std::size_t>(c1) >= c.slots || static_cast<std::size_t>(c2) >= c.slots)
       continue;
@@ -140,8 +139,8 @@ void BuildDrawList(View3D& view, CarModel& model) {
   c.slots = std::min(model.Vertices.size(), model.CameraPoints.size());
   c.triangles = model.Triangles.size();
   DrawEntry* list = model.DrawList.data();
-  const std::uint32_t room = static_cast<std::uint32_t>(
-      std::min<std::size_t>(model.DrawList.size(), 0xFFFFFFFFu));
+  const std::uint32_t room =
+      static_cast<std::uint32_t>(std::min<std::size_t>(model.DrawList.size(), 0xFFFFFFFFu));
   // The listed parts' triangle ranges in order, as the plain loop visits them.
   struct Range {
     int part;
@@ -173,9 +172,9 @@ void BuildDrawList(View3D& view, CarModel& model) {
     // Piece i lists its share of the visited triangles at the place its first one has in the
     // visiting order (room enough, as no triangle gives more than one entry); the pieces'
     // entries are then moved together in order.
-    const int pieces = static_cast<int>(std::min<long long>(
-        {(total + kTrianglesPerPiece - 1) / kTrianglesPerPiece, 4LL * w->Pool.Threads(),
-         kMaxListPieces}));
+    const int pieces =
+        static_cast<int>(std::min<long long>({(total + kTrianglesPerPiece - 1) / kTrianglesPerPiece,
+                                              4LL * w->Pool.Threads(), kMaxListPieces}));
     std::uint32_t counts[kMaxListPieces];
     w->Pool.For(pieces, [&](int piece, int) {
       const long long a = total * piece / pieces, b = total * (piece + 1) / pieces;
@@ -272,8 +271,8 @@ void DummyMarkerLines(const RasterTarget& target, const View3D& view, const CarM
     const int segments = std::clamp(m.SegmentCount, 0, kDummyMarkerPoints / 2);
     for (int s = 0; s < segments; ++s) {
       const int a = 2 * s, b = 2 * s + 1;
-      DrawLine3D(target, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x,
-                 m.Screen[b].y, m.Camera[b].z, m.Color);
+      DrawLine3D(target, m.Screen[a].x, m.Screen[a].y, m.Camera[a].z, m.Screen[b].x, m.Screen[b].y,
+                 m.Camera[b].z, m.Color);
     }
   }
 }

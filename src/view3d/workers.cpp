@@ -64,8 +64,7 @@ int DefaultRenderThreads() {
   if (const char* text = std::getenv("VORNELLE_THREADS")) {
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && n >= 1 && n <= kMaxRenderThreads)
-      return static_cast<int>(n);
+    if (end != text && *end == '\0' && n >= 1 && n <= kMaxRenderThreads) return static_cast<int>(n);
   }
   return std::clamp(AvailableCores(), 1, kMaxRenderThreads);
 }

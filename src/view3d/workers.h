@@ -54,7 +54,9 @@ class WorkerPool {
   void For(int pieces, F&& f) {
     Run(
         pieces,
-        [](void* c, int piece, int worker) { (*static_cast<std::remove_reference_t<F>*>(c))(piece, worker); },
+        [](void* c, int piece, int worker) {
+          (*static_cast<std::remove_reference_t<F>*>(c))(piece, worker);
+        },
         &f);
   }
 

@@ -91,6 +91,24 @@ TEST(CliRenderTest, ViewsFlagsAndModesGiveDifferentPictures) {
   EXPECT_EQ(ReadFile(again), pictures[3]);
 }
 
+TEST(CliRenderTest, EveryThreadCountWritesTheSameBytes) {
+  const char* looks[] = {"--flags 0x05", "--mode 2 --flags 0xC3", "--view 3 --flags 0xCB"};
+  for (const char* look : looks) {
+    const std::string one = Temp("threads_one.png"), many = Temp("threads_many.png");
+    ASSERT_EQ(RunRender(kSample + " " + one + " --size 300x220 --threads 1 " + look), 0);
+    const std::vector<unsigned char> reference = ReadFile(one);
+    EXPECT_GT(reference.size(), 1000u);
+    for (const char* threads : {"2", "3", "16"}) {
+      ASSERT_EQ(
+          RunRender(kSample + " " + many + " --size 300x220 --threads " + threads + " " + look), 0);
+      EXPECT_EQ(ReadFile(many), reference) << threads << " " << look;
+    }
+  }
+  const std::string out = Temp("threads_bad.png");
+  for (const char* bad : {"0", "-1", "x", "257"})
+    EXPECT_EQ(RunRender(kSample + " " + out + " --threads " + bad), 2) << bad;
+}
+
 TEST(CliRenderTest, WrongUsageAndMissingFiles) {
   const std::string out = Temp("bad.png");
   EXPECT_EQ(RunRender(""), 2);

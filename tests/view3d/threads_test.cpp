@@ -20,6 +20,19 @@ namespace {
 
 // [SECTION] Helpers --------------------------------------------------------------------------
 
+// Under the thread sanitizer (ten times slower) the frame test takes every fifth combination
+// of display flags, a different fifth for each camera and mode.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VORNELLE_TEST_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(VORNELLE_TEST_UNDER_TSAN)
+constexpr int kComboStep = 5;
+#else
+constexpr int kComboStep = 1;
+#endif
+
 struct Random {
   std::mt19937 gen;
   explicit Random(unsigned seed) : gen(seed) {}
@@ -210,10 +223,11 @@ TEST(FrameThreadsTest, EveryModeFlagAndViewGivesTheSameBytesOnAnyNumberOfThreads
     int slot;
     float distance;
     int azimuth, elevation;
-  } cams[] = {{0, 0.0f, 900, 1260}, {0, 0.6f, 100, 1400}, {0, 2.0f, 700, 30}, {3, 0, 0, 0},
-              {1, 0, 0, 0}};
-  int drawn = 0;
+  } cams[] = {
+      {0, 0.0f, 900, 1260}, {0, 0.6f, 100, 1400}, {0, 2.0f, 700, 30}, {3, 0, 0, 0}, {1, 0, 0, 0}};
+  int drawn = 0, camIndex = 0;
   for (const Cam& c : cams) {
+    ++camIndex;
     f.Each([&](View3D& v) {
       if (c.slot != 0) {
         if (SwitchViewSlot(v, c.slot)) ResetView(v, model);
@@ -226,7 +240,7 @@ TEST(FrameThreadsTest, EveryModeFlagAndViewGivesTheSameBytesOnAnyNumberOfThreads
       }
     });
     for (int mode = 0; mode <= 4; ++mode) {
-      for (int combo = 0; combo < 64; ++combo) {
+      for (int combo = (camIndex + mode) % kComboStep; combo < 64; combo += kComboStep) {
         std::uint32_t flags = 0;
         for (int b = 0; b < 6; ++b)
           if (combo & (1 << b)) flags |= bits[b];
@@ -242,7 +256,7 @@ TEST(FrameThreadsTest, EveryModeFlagAndViewGivesTheSameBytesOnAnyNumberOfThreads
       }
     }
   }
-  EXPECT_GT(drawn, 1000);  // the car was in the picture for most of the frames
+  EXPECT_GT(drawn, 1000 / kComboStep);  // the car was in the picture for most of the frames
 }
 
 // Random models: parts of random triangles, some huge or crossing the eye, window, two-sided,
