@@ -1,0 +1,394 @@
+// glTF export of the whole car.
+//
+// [SECTION] Binary buffer and accessors
+// [SECTION] Extras
+// [SECTION] Materials and texture
+// [SECTION] Parts and dummies
+// [SECTION] Writing
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "model/text.h"
+#include "scene/base64.h"
+#include "scene/image_codec.h"
+#include "scene/scene.h"
+#include "scene/scene_extras.h"
+
+namespace vornelle {
+
+namespace {
+
+// [SECTION] Binary buffer and accessors ------------------------------------------------------
+
+constexpr int kArrayBuffer = 34962;
+constexpr int kElementArrayBuffer = 34963;
+
+struct Builder {
+  tinygltf::Model gltf;
+  std::vector<std::uint8_t> bin;
+
+  // A buffer view over `size` new bytes, 4-byte aligned; target 0 for none.
+  int AddView(const void* data, std::size_t size, int target) {
+    while (bin.size() % 4 != 0) bin.push_back(0);
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = bin.size();
+    view.byteLength = size;
+    view.target = target;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bin.insert(bin.end(), p, p + size);
+    gltf.bufferViews.push_back(std::move(view));
+    return static_cast<int>(gltf.bufferViews.size()) - 1;
+  }
+
+  int AddAccessor(int view, int componentType, int type, std::size_t count) {
+    tinygltf::Accessor a;
+    a.bufferView = view;
+    a.componentType = componentType;
+    a.type = type;
+    a.count = count;
+    gltf.accessors.push_back(std::move(a));
+    return static_cast<int>(gltf.accessors.size()) - 1;
+  }
+
+  int AddVectors(const std::vector<Vector3>& v, bool bounds) {
+    const int view = AddView(v.data(), v.size() * sizeof(Vector3), kArrayBuffer);
+    const int a = AddAccessor(view, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, v.size());
+    if (bounds && !v.empty()) {
+      Vector3 lo = v[0], hi = v[0];
+      for (const Vector3& p : v) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      gltf.accessors[a].minValues = {lo.x, lo.y, lo.z};
+      gltf.accessors[a].maxValues = {hi.x, hi.y, hi.z};
+    }
+    return a;
+  }
+};
+
+static_assert(sizeof(Vector3) == 12, "Vector3 is three packed floats");
+
+// [SECTION] Extras ---------------------------------------------------------------------------
+
+tinygltf::Value Number(double v) { return tinygltf::Value(v); }
+
+template <typename T>
+tinygltf::Value Blob(const T* data, std::size_t count) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return tinygltf::Value(
+      EncodeBase64(reinterpret_cast<const std::uint8_t*>(data), count * sizeof(T)));
+}
+
+tinygltf::Value PartExtras(const CarModel& model, int p) {
+  const FceHeader& h = model.Header;
+  const int slot = model.FirstSlot(p), nv = h.PartVertexCount[p], first = h.PartFirstTriangle[p],
+            nt = h.PartTriangleCount[p];
+  tinygltf::Value::Object o;
+  o[kExtrasKind] = tinygltf::Value(std::string(kKindPart));
+  o["partFlags"] = Number(model.PartFlags[p] & ~(kPartCurrent | kPartInCarCoordinates));
+  tinygltf::Value::Array groups;
+  for (int g = 0; g < model.GroupCount[p] && g < kMaxSmoothingGroups; ++g) {
+    groups.push_back(
+        tinygltf::Value(tinygltf::Value::Array{Number(model.SmoothingGroups[p][g].GroupId),
+                                               Number(model.SmoothingGroups[p][g].AngleLimit)}));
+  }
+  o["groups"] = tinygltf::Value(std::move(groups));
+  o["vertexCount"] = Number(nv);
+  const Vector3* vertices = model.Vertices.data() + slot;
+  const Vector3* normals = model.Normals.data() + slot;
+  const Vector3* damaged = model.DamagedVertices.data() + slot;
+  const Vector3* damagedNormals = model.DamagedNormals.data() + slot;
+  const std::int32_t* animation = model.VertexAnimFlags.data() + slot;
+  o["vertices"] = Blob(vertices, nv);
+  o["normals"] = Blob(normals, nv);
+  // Arrays that are what the import would assume anyway are left out.
+  if (std::memcmp(damaged, vertices, sizeof(Vector3) * nv) != 0)
+    o["damagedVertices"] = Blob(damaged, nv);
+  if (std::memcmp(damagedNormals, normals, sizeof(Vector3) * nv) != 0)
+    o["damagedNormals"] = Blob(damagedNormals, nv);
+  bool anyAnimation = false;
+  for (int k = 0; k < nv; ++k) anyAnimation |= animation[k] != 0;
+  if (anyAnimation) o["animation"] = Blob(animation, nv);
+
+  std::vector<std::int32_t> corners(3 * static_cast<std::size_t>(nt));
+  std::vector<float> texcoords(6 * static_cast<std::size_t>(nt));
+  std::vector<std::uint32_t> flags(nt);
+  std::vector<std::uint16_t> smoothing(nt);
+  bool anyFlags = false, anySmoothing = false;
+  for (int i = 0; i < nt; ++i) {
+    const Triangle& t = model.Triangles[first + i];
+    for (int c = 0; c < 3; ++c) {
+      corners[3 * i + c] = t.Corners[c];
+      texcoords[6 * i + c] = t.U[c];
+      texcoords[6 * i + 3 + c] = t.V[c];
+    }
+    flags[i] = t.Flags;
+    smoothing[i] = t.SmoothingWord;
+    anyFlags |= t.Flags != 0;
+    anySmoothing |= t.SmoothingWord != 0;
+  }
+  o["corners"] = Blob(corners.data(), corners.size());
+  o["texcoords"] = Blob(texcoords.data(), texcoords.size());
+  if (anyFlags) o["flags"] = Blob(flags.data(), flags.size());
+  if (anySmoothing) o["smoothing"] = Blob(smoothing.data(), smoothing.size());
+  tinygltf::Value::Object outer;
+  outer[kExtrasKey] = tinygltf::Value(std::move(o));
+  return tinygltf::Value(std::move(outer));
+}
+
+tinygltf::Value SceneExtras(const CarModel& model) {
+  const FceHeader& h = model.Header;
+  tinygltf::Value::Object o;
+  o["version"] = Number(h.Version);
+  o["marker"] = Blob(h.Marker.data(), 4);
+  o["word10"] = Number(h.Word10);
+  o["halfSize"] = tinygltf::Value(
+      tinygltf::Value::Array{Number(h.HalfSize.x), Number(h.HalfSize.y), Number(h.HalfSize.z)});
+  o["colorCount"] = Number(h.ColorCount);
+  tinygltf::Value::Object colors;
+  for (int t = 0; t < 4; ++t) {
+    tinygltf::Value::Array table;
+    for (const HsbtColor& c : h.ColorTable(t)) {
+      table.push_back(tinygltf::Value(tinygltf::Value::Array{
+          Number(c.hue), Number(c.saturation), Number(c.brightness), Number(c.transparency)}));
+    }
+    colors[kColorTableNames[t]] = tinygltf::Value(std::move(table));
+  }
+  o["colors"] = tinygltf::Value(std::move(colors));
+  std::vector<std::uint8_t> header(kFceHeaderSize);
+  WriteFceHeader(h, header.data());
+  o["header"] = Blob(header.data(), header.size());
+  tinygltf::Value::Object outer;
+  outer[kExtrasKey] = tinygltf::Value(std::move(o));
+  return tinygltf::Value(std::move(outer));
+}
+
+tinygltf::Value DummyExtras() {
+  tinygltf::Value::Object o;
+  o[kExtrasKind] = tinygltf::Value(std::string(kKindDummy));
+  tinygltf::Value::Object outer;
+  outer[kExtrasKey] = tinygltf::Value(std::move(o));
+  return tinygltf::Value(std::move(outer));
+}
+
+// [SECTION] Materials and texture ------------------------------------------------------------
+
+// Material classes of the triangle flags: bit 0 semi-transparent, bit 1 no-cull.
+int MaterialClass(std::uint32_t flags) {
+  return ((flags & kTriangleSemiTransparent) ? 1 : 0) | ((flags & kTriangleNoCull) ? 2 : 0);
+}
+
+const char* const kMaterialNames[4] = {
+    "Opaque",
+    "Semi Transparent (flag 0x008)",
+    "No Cull (flag 0x004)",
+    "Semi Transparent, No Cull (flags 0x008, 0x004)",
+};
+
+int MaterialFor(Builder& b, std::array<int, 4>& made, int cls, int texture) {
+  if (made[cls] >= 0) return made[cls];
+  tinygltf::Material m;
+  m.name = kMaterialNames[cls];
+  m.pbrMetallicRoughness.metallicFactor = 0.0;
+  m.pbrMetallicRoughness.roughnessFactor = 0.8;
+  if (texture >= 0) {
+    m.pbrMetallicRoughness.baseColorTexture.index = texture;
+  } else {
+    m.pbrMetallicRoughness.baseColorFactor = {0.6, 0.6, 0.6, 1.0};
+  }
+  if (cls & 1) {
+    m.alphaMode = "BLEND";
+    std::vector<double>& f = m.pbrMetallicRoughness.baseColorFactor;
+    f[3] = 0.5;
+  }
+  m.doubleSided = (cls & 2) != 0;
+  b.gltf.materials.push_back(std::move(m));
+  made[cls] = static_cast<int>(b.gltf.materials.size()) - 1;
+  return made[cls];
+}
+
+// [SECTION] Parts and dummies ----------------------------------------------------------------
+
+Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
+  const double x = v.x, y = v.y, z = v.z, n = std::sqrt(x * x + y * y + z * z);
+  if (!(n > 1e-12) || !std::isfinite(n)) return fallback;
+  return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n)};
+}
+
+std::vector<double> Translation(const Vector3& memory) {
+  const Vector3 g = ToGltf(memory);
+  return {g.x, g.y, g.z};
+}
+
+void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarModel& model, int p) {
+  const FceHeader& h = model.Header;
+  const int slot = model.FirstSlot(p), nv = h.PartVertexCount[p], first = h.PartFirstTriangle[p],
+            nt = h.PartTriangleCount[p];
+  tinygltf::Node node;
+  node.name = Windows1252ToUtf8(NameText(h.PartNames[p]));
+  node.translation = Translation(h.PartPositions[p]);
+  node.extras = PartExtras(model, p);
+  if (nt > 0) {
+    const std::size_t n = 3 * static_cast<std::size_t>(nt);
+    std::vector<Vector3> positions(n), normals(n);
+    std::vector<float> texcoords(2 * n);
+    std::array<std::vector<std::uint32_t>, 4> indices;
+    for (int i = 0; i < nt; ++i) {
+      const Triangle& t = model.Triangles[first + i];
+      const Vector3 inward = ToGltf(t.FaceNormal);
+      const Vector3 outward = UnitOr({-inward.x, -inward.y, -inward.z}, {0.0f, 1.0f, 0.0f});
+      for (int j = 0; j < 3; ++j) {
+        const int c = kGltfCornerOfMemoryCorner[j];
+        const std::size_t k = 3 * static_cast<std::size_t>(i) + j;
+        int v = t.Corners[c];
+        if (v < 0 || v >= nv) v = 0;  // a loaded model has none; a part without vertices neither
+        positions[k] = nv > 0 ? ToGltf(model.Vertices[slot + v]) : Vector3{};
+        normals[k] = nv > 0 ? UnitOr(ToGltf(model.Normals[slot + v]), outward) : outward;
+        texcoords[2 * k] = ToGltfTexcoord(t.U[c]);
+        texcoords[2 * k + 1] = ToGltfTexcoord(t.V[c]);
+        indices[MaterialClass(t.Flags)].push_back(static_cast<std::uint32_t>(k));
+      }
+    }
+    tinygltf::Mesh mesh;
+    mesh.name = node.name;
+    const int position = b.AddVectors(positions, true);
+    const int normal = b.AddVectors(normals, false);
+    const int texcoord =
+        b.AddAccessor(b.AddView(texcoords.data(), texcoords.size() * 4, kArrayBuffer),
+                      TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, n);
+    for (int cls = 0; cls < 4; ++cls) {
+      if (indices[cls].empty()) continue;
+      tinygltf::Primitive prim;
+      prim.attributes["POSITION"] = position;
+      prim.attributes["NORMAL"] = normal;
+      prim.attributes["TEXCOORD_0"] = texcoord;
+      prim.mode = TINYGLTF_MODE_TRIANGLES;
+      prim.material = MaterialFor(b, materials, cls, texture);
+      const std::vector<std::uint32_t>& list = indices[cls];
+      if (n <= 65535) {
+        std::vector<std::uint16_t> small(list.begin(), list.end());
+        prim.indices = b.AddAccessor(b.AddView(small.data(), small.size() * 2, kElementArrayBuffer),
+                                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
+                                     small.size());
+      } else {
+        prim.indices =
+            b.AddAccessor(b.AddView(list.data(), list.size() * 4, kElementArrayBuffer),
+                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, list.size());
+      }
+      mesh.primitives.push_back(std::move(prim));
+    }
+    b.gltf.meshes.push_back(std::move(mesh));
+    node.mesh = static_cast<int>(b.gltf.meshes.size()) - 1;
+  }
+  b.gltf.nodes.push_back(std::move(node));
+}
+
+void AddDummy(Builder& b, const CarModel& model, int d) {
+  tinygltf::Node node;
+  node.name = Windows1252ToUtf8(NameText(model.Header.DummyNames[d]));
+  node.translation = Translation(model.Header.DummyPositions[d]);
+  node.extras = DummyExtras();
+  b.gltf.nodes.push_back(std::move(node));
+}
+
+}  // namespace
+
+// [SECTION] Writing --------------------------------------------------------------------------
+
+std::vector<std::uint8_t> TexturePng(const CarModel& model) {
+  if (!model.TextureLoaded || model.TexturePixels.size() < 2 * kTexelsPerCopy) return {};
+  std::vector<std::uint8_t> rgba(kTexelsPerCopy * 4);
+  const std::uint32_t* source = model.TexturePixels.data() + kTexelsPerCopy;
+  for (std::size_t i = 0; i < kTexelsPerCopy; ++i) {
+    rgba[4 * i] = static_cast<std::uint8_t>(source[i] >> 16);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(source[i] >> 8);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(source[i]);
+    rgba[4 * i + 3] = static_cast<std::uint8_t>(source[i] >> 24);
+  }
+  return EncodePngRgba(rgba.data(), kTextureSize, kTextureSize);
+}
+
+bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseName,
+                  std::vector<SceneFile>& files, std::string& error) {
+  files.clear();
+  Builder b;
+  b.gltf.asset.version = "2.0";
+  b.gltf.asset.generator = "Vornelle";
+
+  int texture = -1;
+  std::vector<std::uint8_t> png = TexturePng(model);
+  if (!png.empty()) {
+    tinygltf::Image image;
+    image.name = baseName;
+    image.mimeType = "image/png";
+    if (binary) {
+      image.bufferView = b.AddView(png.data(), png.size(), 0);
+    } else {
+      image.uri = baseName + ".png";
+    }
+    b.gltf.images.push_back(std::move(image));
+    tinygltf::Sampler sampler;
+    sampler.magFilter = TINYGLTF_TEXTURE_FILTER_NEAREST;
+    sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+    b.gltf.samplers.push_back(sampler);
+    tinygltf::Texture t;
+    t.source = 0;
+    t.sampler = 0;
+    b.gltf.textures.push_back(t);
+    texture = 0;
+  }
+
+  std::array<int, 4> materials = {-1, -1, -1, -1};
+  tinygltf::Scene scene;
+  scene.name = "Car";
+  for (int p = 0; p < model.PartCount(); ++p) {
+    AddPart(b, materials, texture, model, p);
+    scene.nodes.push_back(static_cast<int>(b.gltf.nodes.size()) - 1);
+  }
+  const int dummies =
+      static_cast<int>(std::min<std::uint32_t>(model.Header.DummyCount, kMaxDummies));
+  for (int d = 0; d < dummies; ++d) {
+    AddDummy(b, model, d);
+    scene.nodes.push_back(static_cast<int>(b.gltf.nodes.size()) - 1);
+  }
+  scene.extras = SceneExtras(model);
+  b.gltf.scenes.push_back(std::move(scene));
+  b.gltf.defaultScene = 0;
+
+  while (b.bin.size() % 4 != 0) b.bin.push_back(0);
+  tinygltf::Buffer buffer;
+  const std::size_t binSize = b.bin.size();
+  if (binary) buffer.data = std::move(b.bin);
+  if (binSize > 0) b.gltf.buffers.push_back(std::move(buffer));
+
+  tinygltf::TinyGLTF writer;
+  std::ostringstream out;
+  if (!writer.WriteGltfSceneToStream(&b.gltf, out, !binary, binary)) {
+    error = "The glTF library could not write the car.";
+    return false;
+  }
+  std::string text = out.str();
+  if (!binary && binSize > 0) {
+    // The library embeds every buffer of a JSON file; ours lies beside it instead.
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.contains("buffers")) {
+      error = "The glTF library could not write the car.";
+      return false;
+    }
+    json["buffers"][0] = {{"uri", baseName + ".bin"}, {"byteLength", binSize}};
+    text = json.dump(2) + "\n";
+  }
+  files.push_back({"", std::vector<std::uint8_t>(text.begin(), text.end())});
+  if (!binary) {
+    if (binSize > 0) files.push_back({baseName + ".bin", std::move(b.bin)});
+    if (!png.empty()) files.push_back({baseName + ".png", std::move(png)});
+  }
+  return true;
+}
+
+}  // namespace vornelle

@@ -1,0 +1,28 @@
+// Pictures of the whole-car exchange: PNG (libpng), resizing (stb_image_resize), TGA.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vornelle {
+
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // red, green, blue, alpha per texel, rows from the top
+};
+
+// PNG bytes of `width` x `height` RGBA texels (rows from the top); empty when libpng fails.
+std::vector<std::uint8_t> EncodePngRgba(const std::uint8_t* rgba, int width, int height);
+// Decodes any PNG into RGBA. A picture wider or higher than maxSide is refused from its
+// header, before anything is allocated for its texels (and *tooLarge set). False with
+// `error` set.
+bool DecodePngRgba(const std::uint8_t* bytes, std::size_t size, int maxSide, RgbaImage& result,
+                   std::string& error, bool* tooLarge = nullptr);
+// Resamples `source` to width x height, each channel filtered on its own.
+bool ResizeRgba(const RgbaImage& source, int width, int height, RgbaImage& result);
+// A 32-bit TGA of side x side texels (0xAARRGGBB, rows from the top), stored top to bottom.
+std::vector<std::uint8_t> EncodeTga32(const std::uint32_t* texels, int side);
+
+}  // namespace vornelle
