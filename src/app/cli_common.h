@@ -26,6 +26,8 @@ int RunExport(int argc, char** argv);
 int RunImport(int argc, char** argv);
 int RunViv(int argc, char** argv);      // cli_viv.cpp
 int RunConvert(int argc, char** argv);  // cli_convert.cpp
+int RunExportCar(int argc, char** argv);  // cli_scene.cpp
+int RunImportCar(int argc, char** argv);
 
 // Prints "usage: vornelle-cli NAME USAGE" to stderr and returns 2.
 int UsageError(const CliCommand& command);

@@ -25,6 +25,8 @@ const CliCommand kCommands[] = {
      "list A.viv [--json] | extract A.viv DIR [NAMES...] | pack OUT.viv FILES... | "
      "replace A.viv NAME FILE",
      RunViv},
+    {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj", RunExportCar},
+    {"import-car", "IN.glb|IN.gltf OUT.fce", RunImportCar},
 };
 
 int UsageAll() {

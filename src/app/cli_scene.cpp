@@ -1,0 +1,60 @@
+// vornelle-cli export-car IN.fce OUT.glb|OUT.gltf|OUT.obj: the whole car with its texture (the
+// TGA beside IN.fce, when there is one) as the editor's Export car command writes it.
+// vornelle-cli import-car IN.glb|IN.gltf OUT.fce: a car from a glTF file, saved as the editor
+// saves, with the file's texture as OUT00.tga beside it.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/cli_common.h"
+#include "editing/editing_state.h"
+#include "model/fce_io.h"
+#include "model/texture.h"
+#include "scene/scene.h"
+
+namespace vornelle {
+
+int RunExportCar(int argc, char** argv) {
+  const CliCommand& command = *FindCommand("export-car");
+  if (argc != 3) return UsageError(command);
+  CarFormat format;
+  if (!CarFormatOfPath(argv[2], format)) {
+    std::fprintf(stderr,
+                 "vornelle-cli export-car: the output file must end in .glb, .gltf or .obj\n");
+    return UsageError(command);
+  }
+  StderrMessages messages;
+  auto files = MakePosixFileSystem(messages);
+  auto car = std::make_unique<LoadedCar>();
+  if (!LoadCarFile(argv[1], *car, *files, messages)) return 1;
+  const std::string texturePath = TexturePathBeside(argv[1]);
+  if (std::unique_ptr<File> texture = files->OpenForReading(texturePath)) {
+    ReadTexture(car->model, messages, *texture);
+  }
+  if (!WriteCarFile(*files, messages, argv[2], format, car->model)) return 1;
+  std::printf("exported car: %d parts, %u dummies, %u triangles%s\n", car->model.PartCount(),
+              car->model.Header.DummyCount, car->model.Header.TriangleCount,
+              car->model.TextureLoaded ? ", with its texture" : ", without a texture");
+  return 0;
+}
+
+int RunImportCar(int argc, char** argv) {
+  const CliCommand& command = *FindCommand("import-car");
+  if (argc != 3) return UsageError(command);
+  StderrMessages messages;
+  auto files = MakePosixFileSystem(messages);
+  auto car = std::make_unique<LoadedCar>();
+  ImportedCarInfo info;
+  if (!ReadCarFile(*files, messages, argv[1], kDefaultWeldTolerance, car->model, info)) return 1;
+  if (!info.textureNote.empty()) messages.Message(info.textureNote);
+  if (!SaveModelFile(car->model, car->light, *files, messages, argv[2])) return 1;
+  if (info.texture && !WriteTextureTga(*files, messages, TexturePathBeside(argv[2]), car->model))
+    return 1;
+  std::printf("imported car: %d parts (%d exact, %d rebuilt), %u dummies, %u triangles%s\n",
+              car->model.PartCount(), info.exactParts, info.rebuiltParts,
+              car->model.Header.DummyCount, car->model.Header.TriangleCount,
+              info.texture ? ", texture written" : "");
+  return 0;
+}
+
+}  // namespace vornelle

@@ -1,0 +1,54 @@
+// vornelle-cli export-car and import-car end to end on the sample car.
+#include "scene_fixture.h"
+
+namespace vornelle {
+namespace {
+
+using namespace scene_test;
+
+const std::string kCli = VORNELLE_CLI;
+const std::string kSample = std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce";
+
+TEST(SceneCli, SampleCarGoesOutAndComesBackByteForByte) {
+  for (const char* extension : {".glb", ".gltf"}) {
+    SCOPED_TRACE(extension);
+    const std::string folder = TempFolder();
+    const std::string car = folder + "car" + extension;
+    const Output out = RunShell(kCli + " export-car " + Quoted(kSample) + " " + Quoted(car));
+    ASSERT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("with its texture"), std::string::npos) << out.text;
+    const Output in =
+        RunShell(kCli + " import-car " + Quoted(car) + " " + Quoted(folder + "back.fce"));
+    ASSERT_EQ(in.status, 0) << in.text;
+    EXPECT_TRUE(ReadFile(folder + "back.fce") == ReadFile(kSample));
+    // The texture comes back as the 32-bit TGA beside the new car, texel for texel.
+    const std::vector<std::uint8_t> tga = ReadFile(folder + "back00.tga");
+    ASSERT_EQ(tga.size(), 18u + 512 * 512 * 4);
+    RecordingMessages messages;
+    CarModel a, b;
+    MemoryFile original(messages,
+                        ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo00.tga"));
+    MemoryFile written(messages, tga);
+    ASSERT_TRUE(ReadTexture(a, messages, original));
+    ASSERT_TRUE(ReadTexture(b, messages, written));
+    EXPECT_TRUE(a.TexturePixels == b.TexturePixels);
+  }
+}
+
+TEST(SceneCli, RefusedFileWritesNothing) {
+  const std::string folder = TempFolder();
+  WriteFile(folder + "bad.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 200, 0, 0, 0});
+  const Output in = RunShell(kCli + " import-car " + Quoted(folder + "bad.glb") + " " +
+                             Quoted(folder + "out.fce"));
+  EXPECT_EQ(in.status, 1);
+  EXPECT_NE(in.text.find("Error: The file is not a glTF 2.0 binary file"), std::string::npos)
+      << in.text;
+  EXPECT_TRUE(ReadFile(folder + "out.fce").empty());
+  EXPECT_TRUE(ReadFile(folder + "out00.tga").empty());
+  const Output usage =
+      RunShell(kCli + " export-car " + Quoted(kSample) + " " + Quoted(folder + "x.stl"));
+  EXPECT_EQ(usage.status, 2);
+}
+
+}  // namespace
+}  // namespace vornelle
