@@ -1,0 +1,218 @@
+// The exact round trip: a car exported to glTF and imported again saves the same bytes as the
+// car itself; and the mapping of coordinates, texture coordinates and materials.
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "scene/image_codec.h"
+#include "scene_fixture.h"
+
+namespace vornelle {
+namespace {
+
+using namespace scene_test;
+
+struct Case {
+  const char* name;
+  std::function<std::unique_ptr<CarModel>()> make;
+};
+
+std::vector<Case> Cars() {
+  return {
+      {"sample", [] { return SampleCar(); }},
+      {"generated 2000", [] { return GeneratedCar(2000); }},
+      {"generated 30000", [] { return GeneratedCar(30000); }},
+      {"foreign file",
+       [] {
+         auto m = std::make_unique<CarModel>();
+         return LoadBytes(*m, ForeignFceFile()) ? std::move(m) : nullptr;
+       }},
+  };
+}
+
+TEST(SceneRoundTrip, SavesTheSameBytesAsTheCarItself) {
+  for (const Case& c : Cars()) {
+    for (bool binary : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (binary ? " .glb" : " .gltf"));
+      std::unique_ptr<CarModel> original = c.make();
+      ASSERT_NE(original, nullptr);
+      auto back = std::make_unique<CarModel>();
+      ImportedCarInfo info;
+      std::string error;
+      ASSERT_TRUE(ExportAndImport(*original, binary, *back, info, error)) << error;
+      EXPECT_EQ(info.exactParts, original->PartCount());
+      EXPECT_EQ(info.rebuiltParts, 0);
+      EXPECT_EQ(info.texture, original->TextureLoaded);
+      if (original->TextureLoaded) {
+        EXPECT_EQ(back->TexturePixels, original->TexturePixels);
+      }
+      const std::vector<std::uint8_t> want = SavedBytes(*original), got = SavedBytes(*back);
+      ASSERT_FALSE(want.empty());
+      EXPECT_TRUE(want == got) << "the saved files differ (" << want.size() << " and " << got.size()
+                               << " bytes)";
+    }
+  }
+}
+
+TEST(SceneRoundTrip, SampleFileComesBackByteForByte) {
+  const std::vector<std::uint8_t> file =
+      ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce");
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  auto back = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  std::string error;
+  ASSERT_TRUE(ExportAndImport(*car, true, *back, info, error)) << error;
+  EXPECT_TRUE(SavedBytes(*back) == file);
+}
+
+// A part whose mesh was changed elsewhere (extras kept, positions not) is rebuilt from the
+// mesh instead of being restored from stale extras.
+TEST(SceneRoundTrip, ChangedMeshIsRebuiltNotRestored) {
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  std::vector<SceneFile> files;
+  std::string error;
+  ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
+  // Move the first vertex of the first part's POSITION data (bufferView 0 starts the .bin).
+  ASSERT_EQ(files[1].name, "car.bin");
+  float x;
+  std::memcpy(&x, files[1].bytes.data(), 4);
+  x += 0.25f;
+  std::memcpy(files[1].bytes.data(), &x, 4);
+  nlohmann::json json = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
+  json["accessors"][0]["max"][0] =
+      std::max(json["accessors"][0]["max"][0].get<double>(), double(x));
+  const std::string text = json.dump();
+  SiblingReader siblings = [&](const std::string& name, std::size_t,
+                               std::vector<std::uint8_t>& out) {
+    for (const SceneFile& f : files)
+      if (f.name == name) return out = f.bytes, true;
+    return false;
+  };
+  auto back = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  ASSERT_TRUE(ReadCarGltf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false,
+                          siblings, kDefaultWeldTolerance, *back, info, error))
+      << error;
+  EXPECT_EQ(info.rebuiltParts, 1);
+  EXPECT_EQ(info.exactParts, car->PartCount() - 1);
+  EXPECT_EQ(back->Header.PartTriangleCount[0], car->Header.PartTriangleCount[0]);
+  EXPECT_EQ(back->GroupCount[0], 1);  // rebuilt parts get the default smoothing table
+}
+
+// Positions: glTF = (-x, y, -z) of memory; front faces turn outward; normals unit length;
+// the materials follow the flags.
+TEST(SceneMapping, CoordinatesNormalsAndMaterials) {
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  std::vector<SceneFile> files;
+  std::string error;
+  ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
+  const nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
+  const std::vector<std::uint8_t>& bin = files[1].bytes;
+  auto view = [&](int accessor) {
+    const auto& a = j["accessors"][accessor];
+    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
+    return bin.data() + v.value("byteOffset", 0) + a.value("byteOffset", 0);
+  };
+  int outward = 0, inward = 0;
+  for (int p = 0; p < car->PartCount(); ++p) {
+    SCOPED_TRACE(p);
+    const auto& node = j["nodes"][p];
+    const Vector3 pos = car->Header.PartPositions[p];
+    EXPECT_EQ(node["translation"][0].get<double>(), -pos.x);
+    EXPECT_EQ(node["translation"][1].get<double>(), pos.y);
+    EXPECT_EQ(node["translation"][2].get<double>(), -pos.z);
+    const auto& mesh = j["meshes"][node["mesh"].get<int>()];
+    int triangles = 0;
+    for (const auto& prim : mesh["primitives"]) {
+      const auto* positions = reinterpret_cast<const float*>(view(prim["attributes"]["POSITION"]));
+      const auto* normals = reinterpret_cast<const float*>(view(prim["attributes"]["NORMAL"]));
+      const int indexAccessor = prim["indices"];
+      const int count = j["accessors"][indexAccessor]["count"];
+      const bool wide = j["accessors"][indexAccessor]["componentType"] == 5125;
+      const auto& material = j["materials"][prim["material"].get<int>()];
+      for (int k = 0; k < count; k += 3) {
+        std::uint32_t ix[3];
+        for (int c = 0; c < 3; ++c)
+          ix[c] = wide ? reinterpret_cast<const std::uint32_t*>(view(indexAccessor))[k + c]
+                       : reinterpret_cast<const std::uint16_t*>(view(indexAccessor))[k + c];
+        const Triangle& t = car->Triangles[car->Header.PartFirstTriangle[p] + ix[0] / 3];
+        EXPECT_EQ(material.value("alphaMode", "OPAQUE") == "BLEND", (t.Flags & 0x008) != 0);
+        EXPECT_EQ(material.value("doubleSided", false), (t.Flags & 0x004) != 0);
+        // Geometric normal of the glTF triangle against the vertex normals written.
+        const float* a = positions + 3 * ix[0];
+        const float* b = positions + 3 * ix[1];
+        const float* c = positions + 3 * ix[2];
+        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        double dot = 0;
+        for (int q = 0; q < 3; ++q) {
+          const float* vn = normals + 3 * ix[q];
+          EXPECT_NEAR(std::sqrt(vn[0] * vn[0] + vn[1] * vn[1] + vn[2] * vn[2]), 1.0, 1e-6);
+          dot += n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2];
+        }
+        (dot > 0 ? outward : inward)++;
+        // Positions are the memory positions turned half about the up axis.
+        const Vector3 v0 = car->Vertices[t.VertexBase + t.Corners[0]];
+        EXPECT_EQ(a[0], -v0.x);
+        EXPECT_EQ(a[1], v0.y);
+        EXPECT_EQ(a[2], -v0.z);
+        ++triangles;
+      }
+    }
+    EXPECT_EQ(triangles, car->Header.PartTriangleCount[p]);
+  }
+  // The vertex normals point out of the car; so must the faces (a few sharp corners aside).
+  EXPECT_GT(outward, 50 * (inward + 1));
+}
+
+// For every triangle, the texel at its UV centroid in the exported PNG is the texel the
+// renderer samples at the triangle's centroid.
+TEST(SceneMapping, TexelAtUvCentroidIsTheRenderersTexel) {
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  std::vector<SceneFile> files;
+  std::string error;
+  ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
+  ASSERT_EQ(files.size(), 3u);
+  RgbaImage png;
+  ASSERT_TRUE(DecodePngRgba(files[2].bytes.data(), files[2].bytes.size(), 8192, png, error))
+      << error;
+  ASSERT_EQ(png.width, 512);
+  const nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
+  const std::vector<std::uint8_t>& bin = files[1].bytes;
+  int compared = 0, differing = 0;
+  for (int p = 0; p < car->PartCount(); ++p) {
+    const auto& prim = j["meshes"][j["nodes"][p]["mesh"].get<int>()]["primitives"][0];
+    const auto& a = j["accessors"][prim["attributes"]["TEXCOORD_0"].get<int>()];
+    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
+    const auto* st = reinterpret_cast<const float*>(bin.data() + v.value("byteOffset", 0));
+    for (int i = 0; i < car->Header.PartTriangleCount[p]; ++i) {
+      const Triangle& t = car->Triangles[car->Header.PartFirstTriangle[p] + i];
+      const double s = (st[6 * i] + st[6 * i + 2] + st[6 * i + 4]) / 3.0;
+      const double tt = (st[6 * i + 1] + st[6 * i + 3] + st[6 * i + 5]) / 3.0;
+      const double u = (t.U[0] + t.U[1] + t.U[2]) / 3.0 * 511.0;
+      const double w = (t.V[0] + t.V[1] + t.V[2]) / 3.0 * 511.0;
+      // Centroids within a thousandth of a texel border could fall either way by rounding.
+      if (std::fabs(u - std::round(u)) < 1e-3 || std::fabs(w - std::round(w)) < 1e-3) continue;
+      const int column = static_cast<int>(u) & 511, row = static_cast<int>(w) & 511;
+      const std::uint32_t rendered = car->TexturePixels[row * 512 + column];
+      const int pc = static_cast<int>(std::floor(s * 512)) & 511;
+      const int pr = static_cast<int>(std::floor(tt * 512)) & 511;
+      const std::uint8_t* q = &png.pixels[4 * (pr * 512 + pc)];
+      const std::uint32_t exported =
+          static_cast<std::uint32_t>(q[3]) << 24 | q[0] << 16 | q[1] << 8 | q[2];
+      ++compared;
+      if (exported != rendered) ++differing;
+    }
+  }
+  EXPECT_GT(compared, 700);
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+}  // namespace vornelle

@@ -1,0 +1,215 @@
+// Cars and helpers for the whole-car exchange tests: the sample car, generated cars, a car
+// as another program's FCE file would leave it, and the in-memory export and import.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../tools/bench_car.h"
+#include "editing/editing_state.h"
+#include "model/fce_io.h"
+#include "model/sample_car.h"
+#include "model/texture.h"
+#include "platform/headless.h"
+#include "scene/scene.h"
+
+namespace vornelle::scene_test {
+
+inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string TempFolder() {
+  std::string pattern = ::testing::TempDir() + "vornelle-scene-XXXXXX";
+  char* made = mkdtemp(pattern.data());
+  EXPECT_NE(made, nullptr);
+  return pattern + "/";
+}
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+inline Output RunShell(const std::string& command) {
+  Output out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
+  const int status = pclose(pipe);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The bytes SaveModel writes for `model`; the model is left in memory form (normals
+// recomputed, as after any save).
+inline std::vector<std::uint8_t> SavedBytes(CarModel& model) {
+  RecordingMessages messages;
+  MemoryFile file(messages);
+  Light light;
+  if (!SaveModel(model, light, file)) return {};
+  return file.bytes();
+}
+
+inline bool LoadBytes(CarModel& model, std::vector<std::uint8_t> bytes) {
+  RecordingMessages messages;
+  MemoryFile file(messages, std::move(bytes));
+  Light light;
+  return LoadModel(model, light, messages, file, false);
+}
+
+// The sample car as read from samples/, with its texture.
+inline std::unique_ptr<CarModel> SampleCar() {
+  auto model = std::make_unique<CarModel>();
+  if (!LoadBytes(*model, ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce")))
+    return nullptr;
+  RecordingMessages messages;
+  MemoryFile texture(messages, ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo00.tga"));
+  if (!ReadTexture(*model, messages, texture)) return nullptr;
+  return model;
+}
+
+// A generated car of about `triangles` triangles, saved and loaded as a file from disk is.
+inline std::unique_ptr<CarModel> GeneratedCar(std::uint32_t triangles) {
+  RecordingMessages messages;
+  auto built = std::make_unique<CarModel>();
+  if (!bench::BuildBenchCar(*built, messages, triangles)) return nullptr;
+  auto model = std::make_unique<CarModel>();
+  if (!LoadBytes(*model, SavedBytes(*built))) return nullptr;
+  return model;
+}
+
+// An FCE file as another program writes it: no smoothing data, another version, Word10 and
+// the uninterpreted header areas filled, names with bytes after their terminator and
+// Windows-1252 letters, entries beyond the counts, colour presets, spare vertices that no
+// triangle uses, damaged shapes and animation words that differ from the shape, normals
+// that are not unit length, selected and flagged triangles, a part without triangles.
+inline std::vector<std::uint8_t> ForeignFceFile() {
+  RecordingMessages messages;
+  CarModel m;
+  const int parts = 4;
+  const int triangles[parts] = {40, 0, 12, 30};
+  const int vertices[parts] = {30, 0, 20, 30};
+  std::uint32_t total = 0;
+  for (int t : triangles) total += static_cast<std::uint32_t>(t);
+  EXPECT_TRUE(AllocateModelStorage(m, messages, total));
+  FceHeader& h = m.Header;
+  h.PartCount = parts;
+  int first = 0;
+  for (int p = 0; p < parts; ++p) {
+    const char* names[parts] = {":HB", "\xC9tude\xE9", ":MSpoiler", ":OD"};
+    std::strncpy(h.PartNames[p].data(), names[p], kNameLength - 1);
+    h.PartNames[p][40] = 'x';  // after the terminator: written back as it stands
+    h.PartPositions[p] = {0.25f * p, 0.5f, -1.0f + 0.5f * p};
+    h.PartFirstTriangle[p] = first;
+    h.PartFirstVertex[p] = 3 * first;
+    h.PartTriangleCount[p] = triangles[p];
+    h.PartVertexCount[p] = vertices[p];
+    const int slot = 3 * first, nv = vertices[p];
+    for (int k = 0; k < nv; ++k) {
+      const float a = 0.37f * k;
+      m.Vertices[slot + k] = {std::cos(a) * (1 + p), 0.3f * std::sin(2 * a), 0.05f * k - 0.5f};
+      m.Normals[slot + k] = {0.5f * std::cos(a), 0.25f, 0.1f * k};  // not unit length
+      m.DamagedVertices[slot + k] = {std::cos(a) * 0.9f, 0.3f * std::sin(2 * a) - 0.01f, 0.05f * k};
+      m.DamagedNormals[slot + k] = {0.0f, 1.0f, 0.0f};
+      m.VertexAnimFlags[slot + k] = k % 5 == 0 ? 4 : (k % 7 == 0 ? 0x11 : 0);
+    }
+    for (int i = 0; i < triangles[p]; ++i) {
+      Triangle& t = m.Triangles[first + i];
+      t.VertexBase = static_cast<std::uint32_t>(slot);
+      const int used = nv - 4;  // the last four vertices stay unused
+      t.Corners = {i % used, (i + 1) % used, (i + 3) % used};
+      t.Flags =
+          static_cast<std::uint32_t>((i * 37) % 0x800) | (i % 9 == 0 ? kTriangleSelected : 0u);
+      for (int c = 0; c < 3; ++c) {
+        t.U[c] = 0.013f * (i + c) - 0.1f;
+        t.V[c] = 1.7f - 0.029f * (i * 3 + c);
+      }
+    }
+    first += triangles[p];
+  }
+  h.TriangleCount = total;
+  h.VertexCount = 80;
+  h.DummyCount = 3;
+  const char* dummies[3] = {"HWYN900", ":LICENSE", "BRYO512"};
+  for (int d = 0; d < 3; ++d) {
+    std::strncpy(h.DummyNames[d].data(), dummies[d], kNameLength - 1);
+    h.DummyPositions[d] = {0.1f * d, 0.6f, 2.0f - d};
+  }
+  std::strncpy(h.DummyNames[7].data(), "left over", kNameLength - 1);  // beyond the count
+  h.PartPositions[20] = {9.0f, 9.0f, 9.0f};                            // beyond the count
+  h.ColorCount = 3;
+  for (int t = 0; t < 4; ++t)
+    for (int i = 0; i < kMaxColors; ++i)
+      h.ColorTable(t)[i] = {static_cast<std::uint8_t>(17 * i + t),
+                            static_cast<std::uint8_t>(200 - i), static_cast<std::uint8_t>(3 * i),
+                            static_cast<std::uint8_t>(i == 2 ? 255 : 0)};
+  // The file as written by our saver, then changed where another program writes otherwise.
+  Light light;
+  m.ModelLoaded = true;
+  for (int p = 0; p < parts; ++p) {
+    m.GroupCount[p] = 1;
+    m.SmoothingGroups[p][0] = {0, 60};
+  }
+  MemoryFile file(messages);
+  EXPECT_TRUE(SaveModel(m, light, file));
+  std::vector<std::uint8_t> bytes = file.bytes();
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(0x000, 0x00101015);  // another version
+  put32(0x004, 0);           // no smoothing data
+  put32(0x010, 0xDEADBEEF);  // Word10
+  for (std::size_t i = 0x924; i < 0x924 + 260; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0x1E28; i < 0x1E28 + 528; ++i) bytes[i] = static_cast<std::uint8_t>(i * 13);
+  // Normals of table 1 as another program left them (the saver writes its own).
+  const std::size_t table1 = kFceHeaderSize + 12 * 80;
+  for (std::size_t k = 0; k < 80; ++k) {
+    const float n[3] = {0.5f, 0.25f * (k % 3), -0.75f};
+    std::memcpy(&bytes[table1 + 12 * k], n, 12);
+  }
+  return bytes;
+}
+
+// Exports `model` in memory and imports the result into `out`. True when both worked.
+inline bool ExportAndImport(const CarModel& model, bool binary, CarModel& out,
+                            ImportedCarInfo& info, std::string& error,
+                            std::vector<SceneFile>* exported = nullptr) {
+  std::vector<SceneFile> files;
+  if (!BuildCarGltf(model, binary, "car", files, error)) return false;
+  SiblingReader siblings = [&](const std::string& name, std::size_t limit,
+                               std::vector<std::uint8_t>& bytes) {
+    for (const SceneFile& f : files)
+      if (!f.name.empty() && f.name == name && f.bytes.size() <= limit) {
+        bytes = f.bytes;
+        return true;
+      }
+    return false;
+  };
+  const bool ok = ReadCarGltf(files[0].bytes.data(), files[0].bytes.size(), binary, siblings,
+                              kDefaultWeldTolerance, out, info, error);
+  if (exported) *exported = std::move(files);
+  return ok;
+}
+
+}  // namespace vornelle::scene_test
