@@ -144,6 +144,8 @@ tinygltf::Value PartExtras(const CarModel& model, int p) {
 tinygltf::Value SceneExtras(const CarModel& model) {
   const FceHeader& h = model.Header;
   tinygltf::Value::Object o;
+  o["format"] =
+      tinygltf::Value(std::string(model.SourceFormat == FceFormat::Fce3 ? "FCE3" : "FCE4"));
   o["version"] = Number(h.Version);
   o["marker"] = Blob(h.Marker.data(), 4);
   o["word10"] = Number(h.Word10);

@@ -630,11 +630,14 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
   return true;
 }
 
-// Scene extras applied onto `header` (which starts as the default). False (header as it
-// was) when they are missing or malformed.
-bool ReadSceneExtras(const tinygltf::Value& extras, FceHeader& header) {
+// Scene extras applied onto `header` (which starts as the default) and the file layout the
+// car came from. False (both as they were) when they are missing or malformed.
+bool ReadSceneExtras(const tinygltf::Value& extras, FceHeader& header, FceFormat& format) {
   const tinygltf::Value* o = OurExtras(extras);
   if (!o) return false;
+  if (!o->Has("format") || !o->Get("format").IsString()) return false;
+  const std::string layout = o->Get("format").Get<std::string>();
+  if (layout != "FCE4" && layout != "FCE3") return false;
   FceHeader h;
   std::vector<std::uint8_t> b;
   if (!BlobOf(*o, "header", kFceHeaderSize, false, b)) return false;
@@ -674,6 +677,7 @@ bool ReadSceneExtras(const tinygltf::Value& extras, FceHeader& header) {
     }
   }
   header = h;
+  format = layout == "FCE3" ? FceFormat::Fce3 : FceFormat::Fce4;
   return true;
 }
 
@@ -894,6 +898,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
   // Restore what can be restored exactly, then size the model.
   FceHeader header;
   header.Marker = kVrnlMarker;
+  FceFormat format = FceFormat::Fce4;
   const bool sceneExtras =
       !g->scenes.empty() &&
       ReadSceneExtras(g->scenes[g->defaultScene >= 0 &&
@@ -901,7 +906,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
                                     ? g->defaultScene
                                     : 0]
                           .extras,
-                      header);
+                      header, format);
   std::vector<ExactPart> exact(parts.size());
   std::vector<bool> isExact(parts.size(), false);
   for (std::size_t p = 0; p < parts.size(); ++p)
@@ -913,6 +918,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
     return false;
   }
   model.Header = header;
+  model.SourceFormat = format;
   FceHeader& h = model.Header;
   h.PartCount = static_cast<std::uint32_t>(parts.size());
   std::int32_t first = 0, vertexTotal = 0;

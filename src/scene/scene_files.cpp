@@ -1,7 +1,6 @@
 // Writing and reading the files of a whole car through the file layer.
 #include <cerrno>
 
-#include "model/fce_io.h"
 #include "scene/scene.h"
 
 namespace vornelle {
@@ -26,34 +25,27 @@ std::string BaseNameOf(const std::string& path) {
   return name.empty() ? "car" : name;
 }
 
-// Writes every file to a temporary file beside its target, then renames them in place, the
-// main file last. On any failure every temporary file is removed.
+// Writes every file through the safe writer: all of them are written to their temporary
+// files first, and only when every one is complete are they put in place, the main file
+// last. A failure before that leaves every target as it was and no temporary file behind.
 int WriteAll(FileSystem& files, Messages& messages, const std::string& path,
              const std::vector<SceneFile>& content) {
-  std::vector<std::pair<std::string, std::string>> written;  // temporary, target
-  auto discard = [&] {
-    for (const auto& w : written) files.Delete(w.first);
-    return 0;
-  };
+  std::vector<std::pair<std::unique_ptr<ReplacementFile>, std::string>> pending;
   for (std::size_t i = content.size(); i-- > 0;) {
     const std::string target = content[i].name.empty() ? path : FolderOf(path) + content[i].name;
-    const std::string temporary = SaveTemporaryPath(target);
     errno = 0;
-    std::unique_ptr<File> file = files.CreateForWriting(temporary);
+    std::unique_ptr<ReplacementFile> file = files.BeginReplacing(target, WriteOptions{});
     if (!file) {
-      messages.SystemError(errno ? errno : EIO);
-      return discard();
+      messages.SystemError(errno ? errno : EIO, "writing", target);
+      return 0;
     }
-    written.push_back({temporary, target});
-    const bool ok = file->Write(content[i].bytes.data(), content[i].bytes.size());
-    file->Close();
-    if (!ok) return discard();
+    if (!file->Write(content[i].bytes.data(), content[i].bytes.size())) return 0;
+    pending.push_back({std::move(file), target});
   }
-  for (std::size_t i = 0; i < written.size(); ++i) {
+  for (auto& [file, target] : pending) {
     errno = 0;
-    if (!files.Rename(written[i].first, written[i].second)) {
-      messages.SystemError(errno ? errno : EIO);
-      for (std::size_t k = i; k < written.size(); ++k) files.Delete(written[k].first);
+    if (!file->Commit()) {
+      messages.SystemError(errno ? errno : EIO, "writing", target);
       return 0;
     }
   }

@@ -20,6 +20,7 @@ struct Case {
 std::vector<Case> Cars() {
   return {
       {"sample", [] { return SampleCar(); }},
+      {"sample FCE3", [] { return SampleCar("demo3"); }},
       {"generated 2000", [] { return GeneratedCar(2000); }},
       {"generated 30000", [] { return GeneratedCar(30000); }},
       {"foreign file",

@@ -78,13 +78,14 @@ inline bool LoadBytes(CarModel& model, std::vector<std::uint8_t> bytes) {
   return LoadModel(model, light, messages, file, false);
 }
 
-// The sample car as read from samples/, with its texture.
-inline std::unique_ptr<CarModel> SampleCar() {
+// The sample car as read from samples/ (demo.fce, or demo3.fce as FCE3), with its texture.
+inline std::unique_ptr<CarModel> SampleCar(const std::string& name = "demo") {
   auto model = std::make_unique<CarModel>();
-  if (!LoadBytes(*model, ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce")))
+  if (!LoadBytes(*model, ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name + ".fce")))
     return nullptr;
   RecordingMessages messages;
-  MemoryFile texture(messages, ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo00.tga"));
+  MemoryFile texture(messages,
+                     ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name + "00.tga"));
   if (!ReadTexture(*model, messages, texture)) return nullptr;
   return model;
 }
