@@ -44,8 +44,13 @@ void Enlarge(const std::vector<std::uint32_t>& source, std::uint32_t* out) {
 
 bool ReadInto(CarModel& model, Messages& messages, File& file) {
   if (!file.Seek(0, SeekFrom::Start)) return false;
+  const std::int64_t size = file.Size();
   std::uint8_t header[kTgaHeaderSize];
-  if (!file.Read(header, sizeof header)) return false;
+  if (size >= 0 && static_cast<std::uint64_t>(size) < kTgaHeaderSize) {
+    messages.Error("Texture file is too short!");
+    return false;
+  }
+  if (!file.Read(header, sizeof header)) return false;  // the file showed the system error
   const int type = header[2];
   const int width = header[12] | header[13] << 8;
   const int height = header[14] | header[15] << 8;
@@ -64,13 +69,20 @@ bool ReadInto(CarModel& model, Messages& messages, File& file) {
     return false;
   }
   const std::size_t texels = static_cast<std::size_t>(width) * height;
-  const std::int64_t size = file.Size();
-  if (size >= 0 && static_cast<std::uint64_t>(size) < kTgaHeaderSize + 4 * texels) {
+  // The image-ID field, and a colour map a true-colour image may carry all the same, come
+  // between the header and the pixels.
+  const std::size_t idLength = header[0];
+  const std::size_t mapLength = header[1] == 1 ? (header[5] | header[6] << 8) : 0;
+  const std::size_t mapBytes = mapLength * ((header[7] + 7u) / 8u);
+  const std::uint64_t pixelsAt = kTgaHeaderSize + idLength + mapBytes;
+  if (size >= 0 && static_cast<std::uint64_t>(size) < pixelsAt + 4 * texels) {
     messages.Error("Texture file is too short!");
     return false;
   }
   std::vector<std::uint8_t> bytes(4 * texels);
-  if (!file.Read(bytes.data(), bytes.size())) return false;
+  if (!file.Seek(static_cast<std::int64_t>(pixelsAt), SeekFrom::Start) ||
+      !file.Read(bytes.data(), bytes.size()))
+    return false;
   std::vector<std::uint32_t> image(texels);
   for (std::size_t i = 0; i < texels; ++i) {
     const std::uint8_t* b = &bytes[4 * i];

@@ -15,7 +15,10 @@ constexpr std::uint8_t kTgaTopToBottom = 0x20;  // image descriptor: rows stored
 
 // Reads the open TGA file from its start and closes it in every case. Type other than 2 or
 // depth other than 32: "Texture format error (1)!"; width and height differ: "(2)"; size not
-// 256 or 512: "(3)"; fewer pixel bytes than the size needs: "Texture file is too short!".
+// 256 or 512: "(3)"; a file shorter than the 18-byte header, or with fewer pixel bytes than
+// the size needs: "Texture file is too short!". The pixels follow the image-ID field (its
+// length in byte 0) and, when byte 1 says there is one, the colour map (length at bytes
+// 5..6, bits per entry at byte 7), which a true-colour image does not use.
 // On success TexturePixels holds 2 x 512 x 512 texels (a 256 image enlarged by halves, rows
 // turned upright and texels left to right) and TextureLoaded is true; on any failure the
 // texture is released and TextureLoaded is false. The model itself is not touched.

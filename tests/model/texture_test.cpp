@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "model/sample_car.h"
 #include "model_fixtures.h"
@@ -152,6 +153,22 @@ TEST_P(BadTexture, IsRefusedAndLeavesNoTexture) {
 
 const auto kBlack = [](int, int) { return 0u; };
 
+// The same image with an image-ID field of `id` bytes and a colour map of `entries` entries
+// of `bits` bits between the header and the pixels; the last `cut` bytes are dropped.
+std::vector<std::uint8_t> WithFields(std::vector<std::uint8_t> f, int id, int entries, int bits,
+                                     std::size_t cut = 0) {
+  f[0] = static_cast<std::uint8_t>(id);
+  f[1] = entries > 0 ? 1 : 0;
+  f[3] = 7;  // first entry index: never looked at
+  f[5] = static_cast<std::uint8_t>(entries & 0xFF);
+  f[6] = static_cast<std::uint8_t>(entries >> 8);
+  f[7] = static_cast<std::uint8_t>(bits);
+  std::vector<std::uint8_t> fields(static_cast<std::size_t>(id) + entries * ((bits + 7) / 8), 0xEE);
+  f.insert(f.begin() + 18, fields.begin(), fields.end());
+  f.resize(f.size() - cut);
+  return f;
+}
+
 std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> f, std::size_t n) {
   f.resize(n);
   return f;
@@ -167,8 +184,28 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"Size1024", Tga(1024, 1024, 0x28, kBlack), "Texture format error (3)!"},
         FormatCase{"ShortPixels", Truncated(Tga(256, 256, 0x28, kBlack), 18 + 4 * 65535),
                    "Texture file is too short!"},
-        FormatCase{"ShortHeader", std::vector<std::uint8_t>(17, 2), ""}),
+        FormatCase{"ShortHeader", std::vector<std::uint8_t>(17, 2), "Texture file is too short!"},
+        FormatCase{"Empty", {}, "Texture file is too short!"},
+        FormatCase{"IdFieldLeavesThePixelsShort",
+                   WithFields(Tga(256, 256, 0x28, kBlack), 1, 0, 0, 1),
+                   "Texture file is too short!"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadTexture, TheImageIdFieldAndAColourMapOfATrueColourImageAreSkipped) {
+  const auto texel = [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 7 + y * 131) | 0xFF000000u;
+  };
+  const auto plain = Read(Tga(512, 512, 0x28, texel));
+  ASSERT_TRUE(plain->ok);
+  for (const auto& [id, entries, bits] : {std::tuple{5, 0, 0}, std::tuple{0, 3, 24},
+                                          std::tuple{255, 256, 32}, std::tuple{1, 2, 15}}) {
+    SCOPED_TRACE(testing::Message() << id << " " << entries << " " << bits);
+    auto r = Read(WithFields(Tga(512, 512, 0x28, texel), id, entries, bits));
+    ASSERT_TRUE(r->ok);
+    EXPECT_TRUE(r->messages.shown.empty());
+    EXPECT_EQ(r->model.TexturePixels, plain->model.TexturePixels);
+  }
+}
 
 TEST(ReadTexture, TheSampleTextureCarriesEveryAlphaClassAndHoles) {
   const auto bytes = test::ReadRepoFile("samples/demo00.tga");

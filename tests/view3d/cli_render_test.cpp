@@ -150,6 +150,17 @@ TEST(CliRenderTest, AMissingTextureIsReported) {
   EXPECT_EQ(shown, "Error: Error:2 (No such file or directory) reading '/nonexistent/t.tga'\n");
 }
 
+TEST(CliRenderTest, AnEmptyOrShortTextureIsReportedAsTooShort) {
+  for (std::size_t n : {0, 10}) {
+    const std::string tga = Temp("short" + std::to_string(n) + ".tga");
+    std::ofstream(tga, std::ios::binary) << std::string(n, '\x02');
+    int code = -1;
+    EXPECT_EQ(RenderMessages(kSample + " " + Temp("t.png") + " --texture " + tga, code),
+              "Error: Texture file is too short!\n");
+    EXPECT_EQ(code, 1);
+  }
+}
+
 TEST(CliRenderTest, TheTextureIsFoundAsTheEditorFindsIt) {
   // A model path of three characters is replaced whole: "d.f" looks for "00.tga".
   const std::string dir = Temp("short_dir");
