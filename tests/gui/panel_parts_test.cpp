@@ -150,6 +150,11 @@ TEST_F(PartsGui, ExportAndImportAPart) {
   EXPECT_EQ(List(kPartList)->count(), parts + 1);
   EXPECT_EQ(Name(model().CurrentPart), ":HLFW");
   EXPECT_EQ(model().Header.PartTriangleCount[model().CurrentPart], 64);
+  // The status line tells what came in.
+  EXPECT_TRUE(window().statusText().startsWith("Imported part :HLFW: 64 triangles, "))
+      << window().statusText().toStdString();
+  const QByteArray shots = qgetenv("VORNELLE_SHOT_DIR");
+  if (!shots.isEmpty()) window().grab().toImage().save(QString(shots) + "/import-part.png");
   Undo();
   EXPECT_EQ(Parts(), parts);
 }
