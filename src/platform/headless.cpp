@@ -273,6 +273,17 @@ std::string ScriptedDialogs::EntryBox(int dialog_id, const Rect&, const std::str
   return answer;
 }
 
+bool ScriptedDialogs::ChooseFromList(const std::string& caption, const std::string& text,
+                                     const std::vector<std::string>& items, int& chosen) {
+  list_requests.push_back({caption, text, items, chosen});
+  if (list_answers.empty()) return false;
+  const int answer = list_answers.front();
+  list_answers.pop_front();
+  if (answer < 0 || answer >= static_cast<int>(items.size())) return false;
+  chosen = answer;
+  return true;
+}
+
 void HeadlessControls::ClearList(int id) {
   auto& c = controls[id];
   c.items.clear();

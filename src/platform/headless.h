@@ -74,6 +74,8 @@ class ScriptedDialogs final : public Dialogs {
   bool OpenFile(FileDialogRequest& request) override;
   bool SaveFile(FileDialogRequest& request) override;
   std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) override;
+  bool ChooseFromList(const std::string& caption, const std::string& text,
+                      const std::vector<std::string>& items, int& chosen) override;
 
   struct FileAnswer {
     bool ok = true;
@@ -84,6 +86,13 @@ class ScriptedDialogs final : public Dialogs {
   std::deque<std::string> entry_answers;    // empty: the text is kept
   std::vector<FileDialogRequest> requests;  // as they were asked
   std::vector<int> entry_requests;          // dialog ids
+  struct ListRequest {
+    std::string caption, text;
+    std::vector<std::string> items;
+    int chosen = 0;  // selected at first
+  };
+  std::deque<int> list_answers;            // the index taken; empty or out of range: cancelled
+  std::vector<ListRequest> list_requests;  // as they were asked
 };
 
 class HeadlessPointer final : public Pointer {

@@ -214,6 +214,11 @@ class Dialogs {
   // A modal one-line entry box (dialog 3000 for numbers, 3001 for names) laid over `over`
   // (client coordinates). Enter or closing takes the text; Escape keeps it unchanged.
   virtual std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) = 0;
+  // A modal list to pick one of `items` (Windows-1252 bytes) from, under a caption and a
+  // line of text. `chosen` is the item selected at first (0..size-1) and, when the user took
+  // one, the index of the item taken. False when cancelled or `items` is empty.
+  virtual bool ChooseFromList(const std::string& caption, const std::string& text,
+                              const std::vector<std::string>& items, int& chosen) = 0;
 };
 
 // [SECTION] Pointer --------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -128,6 +129,26 @@ std::string QtDialogs::EntryBox(int dialog_id, const Rect& over, const std::stri
   auto* main = qobject_cast<MainWindow*>(owner);
   ModalScope modal;
   return RunEntryBox(main ? main->client() : owner, dialog_id, over, text);
+}
+
+bool QtDialogs::ChooseFromList(const std::string& caption, const std::string& text,
+                               const std::vector<std::string>& items, int& chosen) {
+  if (items.empty()) return false;
+  QStringList shown;
+  for (const std::string& item : items) shown << QString::fromStdString(Windows1252ToUtf8(item));
+  ModalScope modal;
+  QInputDialog dialog(*owner_);
+  dialog.setWindowTitle(QString::fromStdString(Windows1252ToUtf8(caption)));
+  dialog.setLabelText(QString::fromStdString(Windows1252ToUtf8(text)));
+  dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+  dialog.setComboBoxEditable(false);
+  dialog.setComboBoxItems(shown);
+  dialog.setTextValue(shown[std::clamp<int>(chosen, 0, static_cast<int>(shown.size()) - 1)]);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const int index = static_cast<int>(shown.indexOf(dialog.textValue()));
+  if (index < 0) return false;
+  chosen = index;
+  return true;
 }
 
 // [SECTION] Pointer --------------------------------------------------------------------------

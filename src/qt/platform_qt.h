@@ -32,6 +32,8 @@ class QtDialogs final : public Dialogs {
   bool OpenFile(FileDialogRequest& request) override;
   bool SaveFile(FileDialogRequest& request) override;
   std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) override;
+  bool ChooseFromList(const std::string& caption, const std::string& text,
+                      const std::vector<std::string>& items, int& chosen) override;
 
  private:
   QWidget** owner_;

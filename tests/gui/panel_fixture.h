@@ -66,6 +66,10 @@ class PanelTestDialogs final : public Dialogs {
   std::string EntryBox(int dialog_id, const Rect& over, const std::string& text) override {
     return RunEntryBox(client, dialog_id, over, text);
   }
+  bool ChooseFromList(const std::string&, const std::string&, const std::vector<std::string>&,
+                      int&) override {
+    return false;  // the panel tests open plain car files only
+  }
   bool Answer(FileDialogRequest& request) {
     titles.push_back(request.title);
     if (answers.empty()) return false;
