@@ -29,16 +29,12 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The model as SaveModel writes it, in memory.
+// The model as SaveModel (or SaveFce3) writes it, in memory.
 bool SaveModelBytes(CarModel& model, Light& light, Messages& messages,
-                    std::vector<std::uint8_t>& bytes) {
+                    std::vector<std::uint8_t>& bytes, FceFormat format = FceFormat::Fce4) {
   MemoryFile file(messages);
-  // An NFS3 car goes back in as one, after the same refusal or question as a file save.
-  if (model.SourceFormat == FceFormat::Fce3) {
-    if (!ConfirmFce3Save(model, messages) || !SaveFce3(model, light, file)) return false;
-  } else if (!SaveModel(model, light, file)) {
+  if (!(format == FceFormat::Fce3 ? SaveFce3(model, light, file) : SaveModel(model, light, file)))
     return false;
-  }
   bytes = file.bytes();
   return true;
 }
@@ -83,7 +79,7 @@ bool ReadCarArchive(FileSystem& files, Messages& messages, const std::string& pa
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
-    messages.SystemError(errno ? errno : ENOENT);
+    messages.SystemError(errno ? errno : ENOENT, "reading", path);
     return false;
   }
   const std::int64_t size = file->Size();
@@ -141,11 +137,19 @@ bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& 
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                           const std::string& source, const std::string& entry,
                           const std::string& target) {
+  return SaveModelIntoArchive(model, light, files, messages, source, entry, target,
+                              model.SourceFormat);
+}
+
+bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                          const std::string& source, const std::string& entry,
+                          const std::string& target, FceFormat format) {
   try {
     LoadedArchive archive;
     if (!source.empty() && !ReadCarArchive(files, messages, source, archive)) return false;
+    if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
     std::vector<std::uint8_t> fce;
-    if (!SaveModelBytes(model, light, messages, fce)) return false;
+    if (!SaveModelBytes(model, light, messages, fce, format)) return false;
 
     std::vector<ArchiveBlock> blocks = ArchiveBlocks(archive.bytes.data(), archive.listing);
     const int index = FindArchiveEntry(archive.listing, entry);
@@ -161,7 +165,9 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
       messages.Error("Car archive '" + BaseName(target) + "' cannot be written: " + fault + "!");
       return false;
     }
-    return WriteFileSafely(files, messages, target, bytes.data(), bytes.size());
+    if (!WriteFileSafely(files, messages, target, bytes.data(), bytes.size())) return false;
+    model.SourceFormat = format;
+    return true;
   } catch (const std::bad_alloc&) {
     messages.Error("Out of memory!");
     return false;

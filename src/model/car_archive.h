@@ -67,13 +67,18 @@ bool ReadTextureEntry(CarModel& model, Messages& messages, const LoadedArchive& 
 // Saves the model as entry `entry` into a copy of the archive `source`, read again now, and
 // writes the copy to `target` (which may be `source`). Every other entry keeps its bytes and
 // its place; an entry not in the archive is added at the end. With `source` empty the new
-// archive holds the model alone. The model is saved as SaveModel leaves it, an NFS3 car
-// (SourceFormat Fce3) as SaveFce3 leaves it, after ConfirmFce3Save. False, with a
-// box and the target unchanged, when the source cannot be read or the write fails (the
-// archive goes through WriteFileSafely).
+// archive holds the model alone. The model is written in the format it came from
+// (SourceFormat): as SaveModel leaves it, an NFS3 car as SaveFce3 leaves it, after
+// ConfirmFce3Save. False, with a box and the target unchanged, when the source cannot be
+// read, the save is refused or the write fails (the archive goes through WriteFileSafely).
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                           const std::string& source, const std::string& entry,
                           const std::string& target);
+// The same in `format`; FCE3 first asks ConfirmFce3Save, and a refusal returns false with
+// nothing written. After a save SourceFormat is `format`.
+bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                          const std::string& source, const std::string& entry,
+                          const std::string& target, FceFormat format);
 
 // [SECTION] The demonstration archive --------------------------------------------------------
 

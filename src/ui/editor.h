@@ -156,6 +156,7 @@ struct Editor {
   std::string WindowTitle;             // "" until the first load attempt
   std::string DialogTitle;             // title of the next file dialog
   std::string ModelPath;               // the file Open opens and Save writes
+  std::string ArchiveEntry;            // the model's entry when ModelPath is a car archive, else ""
   FileDialogSetup FceOpenDialog;       // its path is ModelPath (copied in and out)
   FileDialogSetup FceSaveDialog;       // the same
   FileDialogSetup TextureDialog;       // path: the texture path

@@ -20,9 +20,11 @@
 #include "editing/mouse_editing.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
+#include "model/car_archive.h"
 #include "model/fce_io.h"
 #include "model/open_file.h"
 #include "model/texture.h"
+#include "ui/archive_files.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
 #include "ui/panels.h"
@@ -92,9 +94,10 @@ void RestartUndoHistory(Editor& e) {
 }
 
 void FillDialogSetups(Editor& e) {
-  e.FceOpenDialog.filters = {{"NFS4 FCE files", "*.fce"}};
+  e.FceOpenDialog.filters = {{"NFS4 FCE files", "*.fce"}, {"Car archive", "*.viv"}};
   e.FceOpenDialog.default_extension = "fce";
-  e.FceSaveDialog.filters = {{"NFS4 car (FCE4)", "*.fce"}, {"NFS3 car (FCE3)", "*.fce"}};
+  e.FceSaveDialog.filters = {
+      {"NFS4 car (FCE4)", "*.fce"}, {"NFS3 car (FCE3)", "*.fce"}, {"Car archive", "*.viv"}};
   e.FceSaveDialog.default_extension = "fce";
   e.TextureDialog.filters = {{"TGA Graphic File", "*.tga"}};
   e.TextureDialog.default_extension = "tga";
@@ -281,6 +284,7 @@ static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format)
   // save get it at rest.
   if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
   StoreEditedColors(e.model);
+  if (IsArchivePath(path)) return WriteModelIntoArchive(e, path, format);
   return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path, format);
 }
 
@@ -330,6 +334,9 @@ int OpenModelFile(Editor& editor) {
   Messages& messages = *editor.platform.messages;
   FileSystem& files = *editor.platform.files;
   CarModel& model = editor.model;
+  std::string archivePath, archiveEntry;
+  if (SplitArchivePath(editor.ModelPath, archivePath, archiveEntry))
+    return OpenArchiveModelFile(editor);
 
   auto fail = [&] {
     editor.LoadedPath.clear();
@@ -348,6 +355,7 @@ int OpenModelFile(Editor& editor) {
     model = std::move(*fresh);
   }
   editor.LoadedPath = editor.ModelPath;
+  editor.ArchiveEntry.clear();
 
   editor.FileTitle = FileTitleOf(editor.LoadedPath);
   SetTitle(editor, editor.FileTitle.empty() ? "Vornelle" : "Vornelle: " + editor.FileTitle);
@@ -639,18 +647,24 @@ std::string TakeTextureAlong(Editor& e, const std::string& modelPath) {
 void CommandSaveAs(Editor& e) {
   e.DialogTitle = "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
-  e.FceSaveDialog.filter_index = e.model.SourceFormat == FceFormat::Fce3 ? 2 : 1;
+  // A car from an archive starts at the archive filter, which keeps the car's own format.
+  e.FceSaveDialog.filter_index = !e.ArchiveEntry.empty()                    ? 3
+                                 : e.model.SourceFormat == FceFormat::Fce3 ? 2
+                                                                           : 1;
   FileDialogRequest request = Request(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
   if (!e.platform.dialogs->SaveFile(request)) return;
   e.FceSaveDialog.filter_index = request.filter_index;
-  const FceFormat format = request.filter_index == 2 ? FceFormat::Fce3 : FceFormat::Fce4;
+  const FceFormat format = request.filter_index == 2   ? FceFormat::Fce3
+                           : request.filter_index == 3 ? e.model.SourceFormat
+                                                       : FceFormat::Fce4;
   if (!SaveTo(e, request.path, format)) return;  // the old path, title and history stay
   const std::string texture = TakeTextureAlong(e, request.path);
   if (!texture.empty())
     ShowStatus(e, "Saved " + FileTitleOf(request.path) + " with " + FileTitleOf(texture));
   e.ModelPath = request.path;
   e.LoadedPath = request.path;
-  e.FileTitle = FileTitleOf(request.path);
+  e.ArchiveEntry = ArchiveEntryAfterSave(e, request.path);
+  e.FileTitle = ModelFileTitle(request.path, e.ArchiveEntry);
   SetTitle(e, "Vornelle: " + e.FileTitle);
 }
 

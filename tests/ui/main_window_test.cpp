@@ -106,9 +106,11 @@ TEST_F(WindowTest, OpenLoadsTheCarEnablesTheMenusAndNamesTheWindow) {
   ASSERT_EQ(hp.dialogs.requests.size(), 1u);
   const FileDialogRequest& r = hp.dialogs.requests[0];
   EXPECT_EQ(r.title, "Open NFS4 FCE file:");
-  ASSERT_EQ(r.filters.size(), 1u);
+  ASSERT_EQ(r.filters.size(), 2u);
   EXPECT_EQ(r.filters[0].description, "NFS4 FCE files");
   EXPECT_EQ(r.filters[0].pattern, "*.fce");
+  EXPECT_EQ(r.filters[1].description, "Car archive");  // shown as "Car archive (*.viv)"
+  EXPECT_EQ(r.filters[1].pattern, "*.viv");
   EXPECT_EQ(r.default_extension, "fce");
   EXPECT_TRUE(editor->model.ModelLoaded);
   EXPECT_TRUE(editor->model.TextureLoaded);

@@ -50,7 +50,7 @@ TEST_F(Nfs3Car, SaveAsOffersBothFormatsStartingAtTheOneTheCarCameFrom) {
   Open("/cars/demo3.fce");
   SaveAs("/cars/four.fce", 1);
   const FileDialogRequest& asked = hp.dialogs.requests.back();
-  ASSERT_EQ(asked.filters.size(), 2u);
+  ASSERT_EQ(asked.filters.size(), 3u);  // and the car archive
   EXPECT_EQ(asked.filters[0].description, "NFS4 car (FCE4)");
   EXPECT_EQ(asked.filters[1].description, "NFS3 car (FCE3)");
   EXPECT_EQ(asked.filter_index, 2);
