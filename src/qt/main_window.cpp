@@ -241,6 +241,8 @@ MainWindow::MainWindow(Editor& editor) : editor_(editor) {
   pointerLabel_->setObjectName("pointer");
   countsLabel_ = new QLabel(this);
   countsLabel_->setObjectName("counts");
+  for (QLabel* label : {statusLabel_, pointerLabel_, countsLabel_})
+    label->setContentsMargins(6, 0, 6, 0);
   statusBar()->addWidget(statusLabel_, 1);
   statusBar()->addPermanentWidget(pointerLabel_);
   statusBar()->addPermanentWidget(countsLabel_);
