@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "editing/selection.h"
+#include "model/limits.h"
 
 namespace vornelle {
 
@@ -81,20 +82,40 @@ void Zoom(Camera& camera, float dy) {
 }
 
 // Moves the current part's position by `move`; with MoveOriginOnly only its origin moves
-// and the geometry keeps its place in the car.
+// and the geometry keeps its place in the car. A step that would take the part beyond what
+// an FCE file holds is not made: the part stops at the edge.
 template <typename Move>
 void MoveCurrentPart(MouseContext& c, Move move) {
   CarModel& model = c.model;
   const int p = model.CurrentPart;
-  if (c.editing.MoveOriginOnly) ToCarCoordinates(model, p);
-  move(model.Header.PartPositions[p]);
-  if (c.editing.MoveOriginOnly) ToPartCoordinates(model, p);
+  Vector3& position = model.Header.PartPositions[p];
+  if (c.editing.MoveOriginOnly) {
+    ChangePartWithinFileLimits(model, p, [&] {
+      ToCarCoordinates(model, p);
+      move(position);
+      ToPartCoordinates(model, p);
+    });
+  } else {
+    const Vector3 before = position;  // the geometry stays as it is: only this can grow
+    move(position);
+    if (!FitsInFile(position)) position = before;
+  }
   BuildCurrentItemMarker(c.view, model, MarkerKind::Part);
 }
 
 void AfterDummyMove(MouseContext& c) {
   BuildCurrentItemMarker(c.view, c.model, MarkerKind::Dummy);
   BuildDummyMarkers(c.view, c.model, c.model.CurrentDummy);
+}
+
+// The same for the current dummy.
+template <typename Move>
+void MoveCurrentDummy(MouseContext& c, Move move) {
+  Vector3& p = c.model.Header.DummyPositions[c.model.CurrentDummy];
+  const Vector3 before = p;
+  move(p);
+  if (!FitsInFile(p)) p = before;
+  AfterDummyMove(c);
 }
 
 // The Surfaces tool at a view point on a press or a drag step with the left button.
@@ -204,10 +225,10 @@ int ContinueMouseDrag(MouseContext& c, int keys, int x, int y) {
         break;
       case kModeDummies:
         if (CurrentDummyValid(model)) {
-          Vector3& p = model.Header.DummyPositions[model.CurrentDummy];
-          MovePointByScreenDelta(p, dx, dy, camera.ViewSlot, camera.ParallelScale, e.AxisEnabled);
-          AfterDummyMove(c);
-          ShowPosition(c.controls, p);
+          MoveCurrentDummy(c, [&](Vector3& p) {
+            MovePointByScreenDelta(p, dx, dy, camera.ViewSlot, camera.ParallelScale, e.AxisEnabled);
+          });
+          ShowPosition(c.controls, model.Header.DummyPositions[model.CurrentDummy]);
           e.SnapshotPending = true;
         }
         result = 2;
@@ -255,10 +276,8 @@ int ContinueMouseDrag(MouseContext& c, int keys, int x, int y) {
         if (view.ViewSlot > 0) {
           Zoom(camera, dy);
         } else if (e.AxisEnabled.Z && CurrentDummyValid(model)) {
-          Vector3& p = model.Header.DummyPositions[model.CurrentDummy];
-          p.z += static_cast<float>(0.01 * dy);
-          AfterDummyMove(c);
-          ShowValue(c.controls, 2, p.z);
+          MoveCurrentDummy(c, [&](Vector3& p) { p.z += static_cast<float>(0.01 * dy); });
+          ShowValue(c.controls, 2, model.Header.DummyPositions[model.CurrentDummy].z);
           e.SnapshotPending = true;
         }
         right = 2;

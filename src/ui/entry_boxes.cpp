@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "model/limits.h"
 #include "model/text.h"
 #include "ui/editor.h"
 #include "ui/panel_state.h"
@@ -71,7 +72,7 @@ std::string FormatPanelNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
-int EditValue(Editor& editor, int control, float& value) {
+int EditValue(Editor& editor, int control, float& value, float limit) {
   Controls& controls = *editor.platform.controls;
   const Rect over = controls.Bounds(control);
   std::string& text = editor.panels.EntryText;
@@ -85,6 +86,10 @@ int EditValue(Editor& editor, int control, float& value) {
   if (!(std::fabs(parsed) <= static_cast<double>(std::numeric_limits<float>::max()))) return 0;
   const float typed = static_cast<float>(parsed);
   if (std::isnan(value) || typed == value) return 0;
+  if (!(std::fabs(typed) <= limit)) {
+    editor.platform.messages->Error(kBeyondFileLimits);
+    return 0;
+  }
   value = typed;
   controls.SetText(control, FormatPanelNumber(value));
   editor.editing.SnapshotPending = true;

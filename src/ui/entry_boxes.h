@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 
 #include "model/car_model.h"
@@ -15,9 +16,11 @@ struct Editor;
 // Opens the number box (dialog 3000) over `control` with `value` as "%.3f". The text comes
 // back with every ',' read as '.', then its longest leading decimal number is taken (0.0
 // when there is none) and rounded to float. When that equals `value` (or either is not a
-// number) the result is 0 and nothing changes; otherwise `value` becomes it, the control
-// shows it with "%.3f", SnapshotPending is set and the result is 1.
-int EditValue(Editor& editor, int control, float& value);
+// number) the result is 0 and nothing changes. A number beyond `limit` in magnitude is
+// refused with kBeyondFileLimits and changes nothing either. Otherwise `value` becomes it,
+// the control shows it with "%.3f", SnapshotPending is set and the result is 1.
+int EditValue(Editor& editor, int control, float& value,
+              float limit = std::numeric_limits<float>::max());
 
 // Opens the name box (dialog 3001) over `control` with `name`. When the text differs byte by
 // byte it becomes the name (at most 63 characters, zero-padded), the control shows it,

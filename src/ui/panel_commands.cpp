@@ -22,6 +22,7 @@
 #include "editing/selection.h"
 #include "editing/view_control.h"
 #include "exchange/exchange.h"
+#include "model/limits.h"
 #include "model/text.h"
 #include "ui/editor.h"
 #include "ui/entry_boxes.h"
@@ -300,11 +301,18 @@ int ValueBoxCommand(Editor& e, int id) {
     // The number is asked for first: carrying the vertices into car coordinates and back
     // rounds them, which must not happen when the value stays as it is.
     float value = Coordinate(model.Header.PartPositions[p], axis);
-    const int changed = EditValue(e, id, value);
-    if (changed) {
-      if (origin) ToCarCoordinates(model, p);
-      Coordinate(model.Header.PartPositions[p], axis) = value;
-      if (origin) ToPartCoordinates(model, p);
+    const bool pending = e.editing.SnapshotPending;
+    int changed = EditValue(e, id, value, kLargestModelNumber);
+    if (changed && !ChangePartWithinFileLimits(model, p, [&] {
+          if (origin) ToCarCoordinates(model, p);
+          Coordinate(model.Header.PartPositions[p], axis) = value;
+          if (origin) ToPartCoordinates(model, p);
+        })) {
+      // Moving only the origin that far takes the geometry beyond the file's limits.
+      e.platform.messages->Error(kBeyondFileLimits);
+      Ui(e).SetText(id, FormatPanelNumber(Coordinate(model.Header.PartPositions[p], axis)));
+      e.editing.SnapshotPending = pending;
+      changed = 0;
     }
     BuildCurrentItemMarker(e.view, model, MarkerKind::Part);
     return changed;
@@ -312,7 +320,8 @@ int ValueBoxCommand(Editor& e, int id) {
   if (e.view.EditMode == kModeDummies) {
     if (!HasDummy(e)) return 0;
     const int i = model.CurrentDummy;
-    if (!EditValue(e, id, Coordinate(model.Header.DummyPositions[i], axis))) return 0;
+    if (!EditValue(e, id, Coordinate(model.Header.DummyPositions[i], axis), kLargestModelNumber))
+      return 0;
     BuildCurrentItemMarker(e.view, model, MarkerKind::Dummy);
     BuildDummyMarkers(e.view, model, i);
     return 1;
@@ -370,7 +379,12 @@ int PartButton(Editor& e, int id) {
     case kButtonCenter0:
     case kButtonCenter1:
       if (!HasPart(e)) return 0;
-      CenterPart(model, model.CurrentPart, id - kButtonCenter0);
+      if (!ChangePartWithinFileLimits(model, model.CurrentPart, [&] {
+            CenterPart(model, model.CurrentPart, id - kButtonCenter0);
+          })) {
+        messages.Error(kBeyondFileLimits);
+        return 0;
+      }
       break;
     default:
       return 0;
