@@ -137,8 +137,8 @@ TEST(RoundTrip, WithoutANameLineTheNewPartKeepsTheCopiedName) {
   ExpectSameVector(model.Header.PartPositions[1], {0, 0, 0});
 }
 
-// The readers stop at an '@' wherever it stands, so the writers never put one into a line:
-// a part name or texture file name with '@' would otherwise end the file before its
+// Earlier readers stopped at an '@' wherever it stood, so the writers never put one into a
+// line: a part name or texture file name with '@' would end the file for them before its
 // vertices. Line breaks in them would start lines of their own.
 TEST(RoundTrip, AtSignsAndLineBreaksInNamesCannotEndOrSplitTheFile) {
   for (PartFormat format : {PartFormat::Obj, PartFormat::Dxf}) {
@@ -159,6 +159,26 @@ TEST(RoundTrip, AtSignsAndLineBreaksInNamesCannotEndOrSplitTheFile) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body_2");
     EXPECT_EQ(model.Header.PartTriangleCount[0], 3);
+  }
+}
+
+// OBJ continues a line that ends in a backslash: a name or texture file name ending so would
+// swallow the line after it (the material line, or the first vertex).
+TEST(RoundTrip, ABackslashAtTheEndOfANameCannotJoinTheNextLine) {
+  PartSpec body = BodyPart();
+  body.name = "Body\\";
+  CarModel model = MakeModel({WheelPart(), body});
+  const std::vector<std::uint8_t> bytes = WritePart(model, 1, PartFormat::Obj, "/cars/car00\\");
+  const std::string text = Text(bytes);
+  EXPECT_NE(text.find("\r\ng Body_\r\nusemtl car00_\r\nv "), std::string::npos);
+  RecordingMessages messages;
+  ASSERT_EQ(Import(model, PartFormat::Obj, bytes, messages), 1);
+  EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body_");
+  EXPECT_EQ(model.Header.PartTriangleCount[0], 3);
+  for (int i = 0; i < 3; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      ExpectSameVector(CornerPosition(model, 0, i, c), body.vertices[body.faces[i].corners[c]]);
+    }
   }
 }
 
