@@ -631,8 +631,10 @@ bool CopyFileReplacing(Editor& e, const std::string& from, const std::string& to
 // After Save as: the car's texture goes along as the new name's texture file (NEW00.tga for
 // NEW.fce), asking before an existing one is replaced. Returns the texture file the car now
 // has, "" when none was copied.
+// An archive keeps its texture entry itself, and a car read from one has no texture file of
+// its own to copy.
 std::string TakeTextureAlong(Editor& e, const std::string& modelPath) {
-  if (!e.model.TextureLoaded) return "";
+  if (!e.model.TextureLoaded || IsArchivePath(modelPath) || !e.ArchiveEntry.empty()) return "";
   const std::string from = e.TextureDialog.path, to = TexturePathBeside(modelPath);
   if (from.empty() || from == to || !e.platform.files->Exists(from)) return "";
   if (e.platform.files->Exists(to) &&
@@ -648,7 +650,7 @@ void CommandSaveAs(Editor& e) {
   e.DialogTitle = "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
   // A car from an archive starts at the archive filter, which keeps the car's own format.
-  e.FceSaveDialog.filter_index = !e.ArchiveEntry.empty()                    ? 3
+  e.FceSaveDialog.filter_index = !e.ArchiveEntry.empty()                   ? 3
                                  : e.model.SourceFormat == FceFormat::Fce3 ? 2
                                                                            : 1;
   FileDialogRequest request = Request(e.FceSaveDialog, e.DialogTitle, e.ModelPath);

@@ -212,6 +212,23 @@ TEST_F(DesktopGui, AFileOnTheCommandLineOpensWithoutTheDialog) {
       Shown("Error: Error:2 (No such file or directory) reading '" + Path("gone.fce") + "'"));
 }
 
+// A car archive named on the command line opens as File > Open opens it; Save as into another
+// archive leaves no texture file beside it (the archive holds the texture).
+TEST_F(DesktopGui, ACarArchiveOnTheCommandLineOpensToo) {
+  ASSERT_TRUE(
+      QFile::copy(QString(VORNELLE_SOURCE_DIR) + "/samples/demo.viv", folder.filePath("demo.viv")));
+  app->openArguments({"vornelle", folder.filePath("demo.viv")});
+  ASSERT_TRUE(editor().model.ModelLoaded);
+  EXPECT_TRUE(editor().model.TextureLoaded);
+  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_EQ(editor().LoadedPath, Path("demo.viv"));
+  EXPECT_EQ(editor().RecentFiles.front(), Path("demo.viv"));
+  dialogs.file_answers.push_back({true, Path("other.viv"), 3});
+  action(kCmdSaveAs)->trigger();
+  EXPECT_TRUE(QFile::exists(folder.filePath("other.viv")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("other00.tga")));
+}
+
 TEST_F(DesktopGui, DroppingAFileOpensItAfterTheSaveQuestion) {
   QFile::copy(folder.filePath("demo.fce"), folder.filePath("other.fce"));
   QFile::copy(folder.filePath("demo00.tga"), folder.filePath("other00.tga"));
