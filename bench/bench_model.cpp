@@ -1,9 +1,17 @@
 // Loading and saving FCE files: the sample car and a generated car of 100,000 triangles, in
-// memory (the work of the reader and the writer) and through the file system.
+// memory (the work of the reader and the writer) and through the file system. The
+// "VsMemcpy" rows time, in the same loop, a memcpy of the file's bytes into a buffer that is
+// kept (the floor of touching the data once) beside each load or save, and report the
+// median of each and their ratio; the save writes into a file whose buffer is kept too, so
+// that only the writer is timed. "Growth" rows load grid cars of 20,000 to 400,000
+// triangles and report triangles per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -93,6 +101,97 @@ void LoadFile(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
   files->RemoveDirectory(folder);
 }
 
+// A file in memory whose buffer is kept from one save to the next.
+class KeptBufferFile final : public File {
+ public:
+  explicit KeptBufferFile(std::size_t capacity) { bytes_.reserve(capacity); }
+  void Rewind() { bytes_.clear(); }
+  bool Read(void*, std::size_t) override { return false; }
+  bool Write(const void* buffer, std::size_t n) override {
+    const auto* p = static_cast<const std::uint8_t*>(buffer);
+    bytes_.insert(bytes_.end(), p, p + n);
+    return true;
+  }
+  bool Seek(std::int64_t, SeekFrom) override { return false; }
+  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t Position() override { return Size(); }
+  void Close() override {}
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Each iteration: a memcpy of the file's bytes, then the load or the save; both timed.
+void VsMemcpy(benchmark::State& state, const std::vector<std::uint8_t>& bytes, bool save) {
+  using Clock = std::chrono::steady_clock;
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  Light light;
+  std::vector<std::uint8_t> copy(bytes.size(), 1);
+  KeptBufferFile out(bytes.size() + 4096);
+  if (save) {
+    MemoryFile in(messages, bytes);
+    if (!LoadModel(*model, light, messages, in, false)) state.SkipWithError("load failed");
+  }
+  std::vector<double> copies, works;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    bool ok;
+    if (save) {
+      out.Rewind();
+      ok = SaveModel(*model, light, out);
+    } else {
+      MemoryFile file(messages, bytes);
+      ok = LoadModel(*model, light, messages, file, false);
+    }
+    const auto t2 = Clock::now();
+    if (!ok) state.SkipWithError("failed");
+    copies.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    works.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (save && out.bytes() != bytes) state.SkipWithError("the save wrote other bytes");
+  const double c = Median(copies), w = Median(works);
+  state.counters["memcpy_ms"] = c;
+  state.counters["median_ms"] = w;
+  state.counters["x_memcpy"] = c > 0 ? w / c : 0.0;
+  state.counters["MB"] = bytes.size() / 1.0e6;
+}
+
+// A grid car of the given size, as its file's bytes.
+std::vector<std::uint8_t> GridBytes(std::uint32_t triangles) {
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  BuildGridCar(*model, messages, triangles, 12);
+  MemoryFile file(messages);
+  Light light;
+  SaveModel(*model, light, file);
+  return file.bytes();
+}
+
+void BM_LoadGrowth(benchmark::State& state) {
+  const auto triangles = static_cast<std::uint32_t>(state.range(0));
+  const std::vector<std::uint8_t> bytes = GridBytes(triangles);
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  Light light;
+  for (auto _ : state) {
+    MemoryFile file(messages, bytes);
+    if (!LoadModel(*model, light, messages, file, false)) state.SkipWithError("load failed");
+  }
+  state.counters["triangles_per_s"] =
+      benchmark::Counter(triangles, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 const std::vector<std::uint8_t>& Sample() {
   static const auto bytes = SampleBytes();
   return bytes;
@@ -110,6 +209,8 @@ void BM_Load100k(benchmark::State& s) { Load(s, Large()); }
 void BM_Save100k(benchmark::State& s) { Save(s, Large()); }
 void BM_LoadFile100k(benchmark::State& s) { LoadFile(s, Large()); }
 void BM_SaveFile100k(benchmark::State& s) { SaveFile(s, Large()); }
+void BM_LoadVsMemcpy100k(benchmark::State& s) { VsMemcpy(s, Large(), false); }
+void BM_SaveVsMemcpy100k(benchmark::State& s) { VsMemcpy(s, Large(), true); }
 
 BENCHMARK(BM_LoadSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveSample)->Unit(benchmark::kMicrosecond);
@@ -119,6 +220,9 @@ BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFile100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVsMemcpy100k)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveVsMemcpy100k)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LoadGrowth)->Arg(20000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vornelle

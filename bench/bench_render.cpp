@@ -4,7 +4,10 @@
 // textured-with-wireframe and transparent-window displays. "grid" cars (the model's grid
 // generator: long thin slivers, a worst case for per-span and per-line costs) are measured
 // too. VORNELLE_BENCH_MODEL names a further FCE file to measure (its texture is looked for
-// beside it, as the editor does). Run with --benchmark_repetitions=N for medians.
+// beside it, as the editor does). Every frame is measured with each thread count of
+// VORNELLE_BENCH_THREADS (a comma-separated list; default "1,N" with N the view's default,
+// VORNELLE_THREADS or the cores), named .../threads:T. Run with --benchmark_repetitions=N for
+// medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -109,10 +112,11 @@ Car& SharedCar(const std::string& which) {
 // A view of width x height pixels beside the panel and below the toolbar, camera and light
 // reset for the car; nullptr, with the benchmark skipped, when its buffers cannot be made.
 std::unique_ptr<View3D> MakeView(benchmark::State& state, Car& car, int width, int height,
-                                 bool sprites) {
+                                 bool sprites, int threads) {
   RecordingMessages messages;
   auto view = std::make_unique<View3D>();
   InitView3D(*view, width + kViewLeft, height + kViewTop);
+  if (threads > 0) view->RenderThreads = threads;
   if (!CreateView3DBuffers(*view, messages)) {
     state.SkipWithError("no buffers");
     return nullptr;
@@ -126,14 +130,14 @@ std::unique_ptr<View3D> MakeView(benchmark::State& state, Car& car, int width, i
 }
 
 void BM_Frame(benchmark::State& state, std::string which, int width, int height,
-              std::uint32_t flags) {
+              std::uint32_t flags, int threads) {
   Car& car = SharedCar(which);
   if (!car.ok) {
     state.SkipWithError(which == "env" ? "VORNELLE_BENCH_MODEL not set or not loadable"
                                        : "car could not be made");
     return;
   }
-  std::unique_ptr<View3D> view = MakeView(state, car, width, height, true);
+  std::unique_ptr<View3D> view = MakeView(state, car, width, height, true, threads);
   if (!view) return;
   view->ViewFlags = flags;
   TransformScene(*view, car.model, car.light);  // intensities and sort scratch once
@@ -146,19 +150,21 @@ void BM_Frame(benchmark::State& state, std::string which, int width, int height,
   }
   state.counters["triangles"] = static_cast<double>(car.model.Header.TriangleCount);
   state.counters["listed"] = static_cast<double>(car.model.DrawListCount);
+  state.counters["threads"] = view->RenderThreads;
 }
 
 // The parts of a frame on their own: the clear, the transform (with the draw list), and the
 // frame without the clear's share.
 enum class Part { Clear, Transform, Render };
 
-void BM_Part(benchmark::State& state, std::string which, int width, int height, Part part) {
+void BM_Part(benchmark::State& state, std::string which, int width, int height, Part part,
+             int threads) {
   Car& car = SharedCar(which);
   if (!car.ok) {
     state.SkipWithError("car could not be made");
     return;
   }
-  std::unique_ptr<View3D> view = MakeView(state, car, width, height, false);
+  std::unique_ptr<View3D> view = MakeView(state, car, width, height, false, threads);
   if (!view) return;
   view->ViewFlags = 0x05;
   TransformScene(*view, car.model, car.light);
@@ -186,28 +192,54 @@ struct Display {
 constexpr Display kDisplays[] = {
     {"solid", 0x02}, {"textured", 0x04}, {"textured_wire", 0x05}, {"glass_windows", 0xC4}};
 
+std::vector<int> BenchThreads() {
+  std::vector<int> list;
+  if (const char* text = std::getenv("VORNELLE_BENCH_THREADS")) {
+    std::string s = text;
+    for (std::size_t at = 0; at <= s.size();) {
+      const std::size_t comma = std::min(s.find(',', at), s.size());
+      const int n = std::atoi(s.substr(at, comma - at).c_str());
+      if (n >= 1 && n <= kMaxRenderThreads) list.push_back(n);
+      at = comma + 1;
+    }
+  }
+  if (list.empty()) {
+    list.push_back(1);
+    if (DefaultRenderThreads() > 1) list.push_back(DefaultRenderThreads());
+  }
+  return list;
+}
+
 int Register() {
+  const std::vector<int> threads = BenchThreads();
   const char* cars[] = {"sample", "2000", "20000", "100000", "grid20000", "grid100000", "env"};
   const int sizes[][2] = {{1280, 720}, {1920, 1080}};
   for (const char* car : cars) {
     if (std::string(car) == "env" && !std::getenv("VORNELLE_BENCH_MODEL")) continue;
     for (const auto& size : sizes)
-      for (const Display& d : kDisplays) {
-        const std::string name = std::string("Frame/") + car + "/" + std::to_string(size[0]) + "x" +
-                                 std::to_string(size[1]) + "/" + d.name;
-        benchmark::RegisterBenchmark(name.c_str(), BM_Frame, std::string(car), size[0], size[1],
-                                     d.flags)
-            ->Unit(benchmark::kMillisecond);
-      }
+      for (const Display& d : kDisplays)
+        for (int t : threads) {
+          const std::string name = std::string("Frame/") + car + "/" + std::to_string(size[0]) +
+                                   "x" + std::to_string(size[1]) + "/" + d.name +
+                                   "/threads:" + std::to_string(t);
+          benchmark::RegisterBenchmark(name.c_str(), BM_Frame, std::string(car), size[0], size[1],
+                                       d.flags, t)
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
+        }
   }
   for (const auto& size : sizes) {
     const std::string suffix = std::to_string(size[0]) + "x" + std::to_string(size[1]);
     const std::pair<const char*, Part> parts[] = {
         {"Clear", Part::Clear}, {"Transform", Part::Transform}, {"RenderOnly", Part::Render}};
     for (const auto& [name, part] : parts)
-      benchmark::RegisterBenchmark((std::string("Part/") + name + "/100000/" + suffix).c_str(),
-                                   BM_Part, std::string("100000"), size[0], size[1], part)
-          ->Unit(benchmark::kMillisecond);
+      for (int t : threads)
+        benchmark::RegisterBenchmark(
+            (std::string("Part/") + name + "/100000/" + suffix + "/threads:" + std::to_string(t))
+                .c_str(),
+            BM_Part, std::string("100000"), size[0], size[1], part, t)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
   }
   return 0;
 }
