@@ -120,7 +120,8 @@ void PlainWeld(CarModel& model, int part) {
 struct Size {
   int stacks, slices;
 };
-constexpr Size kSizes[] = {{40, 25}, {100, 100}, {250, 200}};  // 2,000 / 20,000 / 100,000
+// 2,000 / 20,000 / 100,000 / 400,000 triangles.
+constexpr Size kSizes[] = {{40, 25}, {100, 100}, {250, 200}, {500, 400}};
 
 template <bool kPlain>
 void BM_Weld(benchmark::State& state) {
@@ -142,10 +143,12 @@ void BM_Weld(benchmark::State& state) {
   }
   state.counters["triangles"] = original->Header.PartTriangleCount[0];
   state.counters["vertices"] = work->Header.PartVertexCount[0];
+  state.counters["triangles_per_s"] = benchmark::Counter(
+      original->Header.PartTriangleCount[0], benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Weld<false>)
     ->Name("InitializeNormals")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Weld<true>)->Name("PlainScan")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Weld<true>)->Name("PlainScan")->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -122,6 +122,35 @@ class KeptBufferFile final : public File {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A file read straight from bytes in memory, without a copy of its own: a load from it is the
+// work of the reader alone.
+class BytesFile final : public File {
+ public:
+  explicit BytesFile(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  bool Read(void* buffer, std::size_t n) override {
+    if (n > bytes_.size() - at_) return false;
+    std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return true;
+  }
+  bool Write(const void*, std::size_t) override { return false; }
+  bool Seek(std::int64_t offset, SeekFrom from) override {
+    const std::int64_t base = from == SeekFrom::Start     ? 0
+                              : from == SeekFrom::Current ? static_cast<std::int64_t>(at_)
+                                                          : Size();
+    if (base + offset < 0 || base + offset > Size()) return false;
+    at_ = static_cast<std::size_t>(base + offset);
+    return true;
+  }
+  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  std::int64_t Position() override { return static_cast<std::int64_t>(at_); }
+  void Close() override {}
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+  std::size_t at_ = 0;
+};
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -150,7 +179,7 @@ void VsMemcpy(benchmark::State& state, const std::vector<std::uint8_t>& bytes, b
       out.Rewind();
       ok = SaveModel(*model, light, out);
     } else {
-      MemoryFile file(messages, bytes);
+      BytesFile file(bytes);
       ok = LoadModel(*model, light, messages, file, false);
     }
     const auto t2 = Clock::now();
@@ -185,7 +214,7 @@ void BM_LoadGrowth(benchmark::State& state) {
   auto model = std::make_unique<CarModel>();
   Light light;
   for (auto _ : state) {
-    MemoryFile file(messages, bytes);
+    BytesFile file(bytes);
     if (!LoadModel(*model, light, messages, file, false)) state.SkipWithError("load failed");
   }
   state.counters["triangles_per_s"] =

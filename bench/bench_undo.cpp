@@ -18,9 +18,9 @@
 namespace vornelle {
 namespace {
 
-// Ten parts of 10,000 triangles each: a 50 x 100 grid of quads with shared corners.
-bool MakeLargeCar(CarModel& m, Messages& messages) {
-  constexpr int kParts = 10, kColumns = 50, kRows = 100;
+// `kParts` parts of 10,000 triangles each: a 50 x 100 grid of quads with shared corners.
+bool MakeLargeCar(CarModel& m, Messages& messages, int kParts = 10) {
+  constexpr int kColumns = 50, kRows = 100;
   constexpr int kTriangles = 2 * kColumns * kRows;
   constexpr int kVertices = (kColumns + 1) * (kRows + 1);
   if (!AllocateModelStorage(m, messages, kParts * kTriangles)) return false;
@@ -73,9 +73,10 @@ bool LoadSampleCar(CarModel& m, Light& light, Messages& messages, FileSystem& fi
 }
 
 struct Bench {
-  explicit Bench(bool large) {
+  explicit Bench(bool large, int parts = 10) {
     files = MakePosixFileSystem(messages);
-    ok = large ? MakeLargeCar(model, messages) : LoadSampleCar(model, light, messages, *files);
+    ok = large ? MakeLargeCar(model, messages, parts)
+               : LoadSampleCar(model, light, messages, *files);
   }
   RecordingMessages messages;
   std::unique_ptr<FileSystem> files;
@@ -137,7 +138,36 @@ void Undo(benchmark::State& state, int mode, bool large) {
   state.SetLabel(std::string(ModeLabel(mode)) + (large ? " 100k" : " sample"));
 }
 
+// The snapshot of a car of 2 to 40 parts of 10,000 triangles: the time per triangle should
+// not grow with the car.
+void SnapshotGrowth(benchmark::State& state, int mode) {
+  const int parts = static_cast<int>(state.range(0)) / 10000;
+  Bench b(true, parts);
+  if (!b.ok) {
+    state.SkipWithError("no car");
+    return;
+  }
+  UndoStore store(*b.files, b.messages, b.hooks);
+  BeginUndoHistory(store, mode);
+  TakeSnapshot(store, b.target, true);
+  for (auto _ : state) {
+    b.pending = true;
+    if (!TakeSnapshot(store, b.target, false)) state.SkipWithError("snapshot failed");
+  }
+  state.counters["triangles_per_s"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void Register() {
+  for (int mode : {kModeParts, kModeSurfaces})
+    benchmark::RegisterBenchmark((std::string("SnapshotGrowth/") + ModeLabel(mode)).c_str(),
+                                 [=](benchmark::State& s) { SnapshotGrowth(s, mode); })
+        ->Arg(20000)
+        ->Arg(100000)
+        ->Arg(400000)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
   for (bool large : {false, true})
     for (int mode : {kModeParts, kModeSurfaces, kModeDummies, kModeColors}) {
       std::string car = large ? "100k" : "sample";

@@ -87,16 +87,34 @@ class Reader {
 // Reads a per-vertex table of 12-byte vectors: each part's used vertices to its slot start,
 // then skips the vertices no part covers. z is negated on the way in (the memory
 // orientation), so the load needs no pass of its own over the arrays for the mirror.
+// What the load finds wrong in the tables as it reads them, kept per part so that the first
+// fault can be named in the order the checks are made (see GeometryFault).
+struct GeometryCheck {
+  std::array<bool, kMaxParts> badCorner{};  // a corner outside the part's used vertices
+  std::array<bool, kMaxParts> badNumber{};  // a vertex or normal beyond kLargestModelNumber
+  bool badUncoveredCorner = false;          // a triangle of no part with a corner outside 3 T
+  bool badTexture = false;                  // a U or V beyond kLargestModelNumber
+  std::array<float, kMaxParts> radius{};    // ComputePartRadius of each part's positions
+};
+
+// Each vector is checked as it is read; with `radius`, the parts' radii are taken too.
 bool ReadVectorTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
-                     std::uint64_t uncovered, ModelArray<Vector3>& out) {
+                     std::uint64_t uncovered, ModelArray<Vector3>& out, GeometryCheck& check,
+                     bool radius = false) {
   for (std::uint32_t p = 0; p < h.PartCount; ++p) {
     const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
     if (!reader.Read(scratch, 12 * n)) return false;
     Vector3* v = out.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    bool sane = true;
+    float r = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint8_t* b = scratch.data() + 12 * i;
       v[i] = {GetF32(b), GetF32(b + 4), -GetF32(b + 8)};
+      sane = sane && SaneVector(v[i]);
+      if (radius) r = std::max({r, std::fabs(v[i].x), std::fabs(v[i].y), std::fabs(v[i].z)});
     }
+    if (!sane) check.badNumber[p] = true;
+    if (radius) check.radius[p] = r;
   }
   return reader.Skip(12 * uncovered);
 }
@@ -152,34 +170,16 @@ std::string CheckHeader(const FceHeader& h, std::int64_t fileSize) {
   return {};
 }
 
-// Corner indices and numbers of the tables just read; an empty string when all are sound.
-std::string CheckGeometry(const CarModel& model) {
-  const FceHeader& h = model.Header;
-  const std::int64_t slots = 3 * static_cast<std::int64_t>(h.TriangleCount);
-  std::uint32_t covered = 0;
+// The first fault of the tables just read, in the order: for each part its corners, then its
+// vertices and normals; the corners of the triangles of no part; the texture coordinates.
+// An empty string when all are sound.
+std::string GeometryFault(const FceHeader& h, const GeometryCheck& check) {
   for (std::uint32_t p = 0; p < h.PartCount; ++p) {
-    const std::int64_t limit = h.PartVertexCount[p];
-    const std::size_t first = static_cast<std::size_t>(h.PartFirstTriangle[p]);
-    for (std::int32_t i = 0; i < h.PartTriangleCount[p]; ++i)
-      for (std::int32_t c : model.Triangles[first + i].Corners)
-        if (c < 0 || c >= limit) return Refusal("Invalid vertex index\nin triangle data");
-    covered += static_cast<std::uint32_t>(h.PartTriangleCount[p]);
-    const std::size_t slot = 3 * first;
-    for (std::int64_t i = 0; i < limit; ++i)
-      if (!SaneVector(model.Vertices[slot + i]) || !SaneVector(model.Normals[slot + i]) ||
-          !SaneVector(model.DamagedVertices[slot + i]) ||
-          !SaneVector(model.DamagedNormals[slot + i]))
-        return Refusal("Invalid number\nin vertex data");
+    if (check.badCorner[p]) return Refusal("Invalid vertex index\nin triangle data");
+    if (check.badNumber[p]) return Refusal("Invalid number\nin vertex data");
   }
-  // Triangles beyond the parts belong to none; they are kept, and must stay inside the block.
-  for (std::uint32_t t = covered; t < h.TriangleCount; ++t)
-    for (std::int32_t c : model.Triangles[t].Corners)
-      if (c < 0 || c >= slots) return Refusal("Invalid vertex index\nin triangle data");
-  for (std::uint32_t t = 0; t < h.TriangleCount; ++t) {
-    const Triangle& tr = model.Triangles[t];
-    for (int c = 0; c < 3; ++c)
-      if (!Sane(tr.U[c]) || !Sane(tr.V[c])) return Refusal("Invalid number\nin triangle data");
-  }
+  if (check.badUncoveredCorner) return Refusal("Invalid vertex index\nin triangle data");
+  if (check.badTexture) return Refusal("Invalid number\nin triangle data");
   return {};
 }
 
@@ -271,26 +271,58 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   model.Header = h;
   const std::uint64_t nv = h.VertexCount, nt = h.TriangleCount, uncovered = nv - sv;
 
-  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Vertices)) return false;  // table 0
-  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Normals)) return false;   // table 1
-  for (std::uint64_t t = 0; t < nt; t += kChunk / kFceTriangleSize) {                 // table 2
+  // Everything a triangle needs is done while it is at hand: the memory orientation, its part's
+  // first slot, the checks, and the face normal (the positions are read already).
+  GeometryCheck check;
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Vertices, check, true))  // table 0
+    return false;
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.Normals, check)) return false;  // 1
+  const bool marker = h.HasVrnlMarker();
+  const std::int64_t slots = 3 * static_cast<std::int64_t>(h.TriangleCount);
+  std::uint32_t part = 0;
+  std::uint64_t partEnd = h.PartCount > 0 ? static_cast<std::uint64_t>(h.PartTriangleCount[0]) : 0;
+  for (std::uint64_t t = 0; t < nt; t += kChunk / kFceTriangleSize) {  // table 2
     const std::uint64_t n = std::min<std::uint64_t>(kChunk / kFceTriangleSize, nt - t);
     if (!reader.Read(scratch, static_cast<std::size_t>(n * kFceTriangleSize))) return false;
     for (std::uint64_t i = 0; i < n; ++i) {
-      Triangle& tr = model.Triangles[t + i];
+      const std::uint64_t index = t + i;
+      // Parts are in order and follow each other from triangle 0 (CheckHeader).
+      while (part < h.PartCount && index >= partEnd) {
+        ++part;
+        if (part < h.PartCount) partEnd += static_cast<std::uint64_t>(h.PartTriangleCount[part]);
+      }
+      Triangle& tr = model.Triangles[index];
       ReadFceTriangle(scratch.data() + i * kFceTriangleSize, tr);
       std::swap(tr.Corners[1], tr.Corners[2]);  // the memory orientation, as for z above
       std::swap(tr.U[1], tr.U[2]);
       std::swap(tr.V[1], tr.V[2]);
+      if (!marker) tr.SmoothingWord = 0;
+      for (int c = 0; c < 3; ++c)
+        if (!Sane(tr.U[c]) || !Sane(tr.V[c])) check.badTexture = true;
+      if (part < h.PartCount) {
+        const std::int32_t limit = h.PartVertexCount[part];
+        bool inside = true;
+        for (std::int32_t c : tr.Corners) inside = inside && c >= 0 && c < limit;
+        if (!inside) {
+          check.badCorner[part] = true;
+          continue;
+        }
+        const std::size_t first = 3 * static_cast<std::size_t>(h.PartFirstTriangle[part]);
+        tr.VertexBase = static_cast<std::uint32_t>(first);
+        ComputeFaceNormals(model.Vertices.data() + first, &tr, 1);
+      } else {
+        for (std::int32_t c : tr.Corners)
+          if (c < 0 || c >= slots) check.badUncoveredCorner = true;
+      }
     }
   }
   if (!reader.Skip(80 * nv)) return false;  // tables 3 to 7
-  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedVertices)) return false;
-  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedNormals)) return false;
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedVertices, check)) return false;
+  if (!ReadVectorTable(reader, scratch, h, uncovered, model.DamagedNormals, check)) return false;
   if (!reader.Skip(4 * nv)) return false;  // table 10
   if (!ReadWordTable(reader, scratch, h, uncovered, model.VertexAnimFlags)) return false;
 
-  const std::string geometryFault = CheckGeometry(model);
+  const std::string geometryFault = GeometryFault(h, check);
   if (!geometryFault.empty()) {
     messages.Error(geometryFault);
     return false;
@@ -310,20 +342,15 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   const bool smoothing = m.HasVrnlMarker();
   const int parts = model.PartCount();
   for (int p = 0; p < parts; ++p) m.PartFirstVertex[p] = 3 * m.PartFirstTriangle[p];
-  MirrorHeaderZ(m);  // the tables were mirrored as they were read
-  if (!smoothing)
+  MirrorHeaderZ(m);          // the tables were mirrored as they were read
+  if (!smoothing && marker)  // smoothing data announced but not sound: read words dropped
     for (Triangle& t : model.Triangles) t.SmoothingWord = 0;
   for (int p = 0; p < kMaxParts; ++p) {
     model.PartRadius[p] = 0.0f;
     if (p >= parts) model.PartFlags[p] = 0;
   }
   for (int p = 0; p < parts; ++p) {
-    model.PartRadius[p] = ComputePartRadius(model, p);
-    Triangle* triangles = model.Triangles.data() + m.PartFirstTriangle[p];
-    for (int i = 0; i < m.PartTriangleCount[p]; ++i)
-      triangles[i].VertexBase = static_cast<std::uint32_t>(m.PartFirstVertex[p]);
-    ComputeFaceNormals(model.Vertices.data() + m.PartFirstVertex[p], triangles,
-                       m.PartTriangleCount[p]);
+    model.PartRadius[p] = check.radius[p];
     if (!smoothing) {
       const std::string name = NameText(m.PartNames[p]);
       std::uint32_t flags = kPartShown;
