@@ -7,7 +7,7 @@
 // MODE is textured (view flags 0x04), gouraud (0x02) or textured_wire (0x05); other modes
 // print nothing. THREADS defaults to VORNELLE_THREADS or the cores. After 20 frames of
 // warm-up it times FRAMES frames and prints one line
-//   RESULT median_ms=... mean_ms=... min_ms=... max_ms=... threads=... coverage=...
+//   RESULT median_ms=... mean_ms=... min_ms=... max_ms=... threads=... coverage=... ...
 // where coverage is the share of the view's pixels the car covers. The camera: c the middle
 // of the mesh's bounding box, r half its diagonal; the eye at c + 2.1 r normalize(0.35, 0.30,
 // 0.89), looking at c - 0.12 r in y, 30 degrees of vertical field of view. The file's faces
@@ -213,14 +213,18 @@ int Run(int argc, char** argv) {
   cam.FocalFactor = ComputeFocalFactor(*view, cam.FieldOfView);
   cam.Direction = DirectionFromAngles(view->Sine, cam.Elevation, cam.Azimuth, cam.Distance);
 
-  std::vector<double> times;
+  std::vector<double> times, transforms;
   for (int f = -20; f < frames; ++f) {
     const auto start = std::chrono::steady_clock::now();
     light.IntensitiesValid = false;  // the lighting is part of every frame, as in OpenGL
     TransformScene(*view, *model, light);
+    const auto middle = std::chrono::steady_clock::now();
     RenderFrame(*view, *model);
     const auto end = std::chrono::steady_clock::now();
-    if (f >= 0) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    if (f >= 0) {
+      times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      transforms.push_back(std::chrono::duration<double, std::milli>(middle - start).count());
+    }
   }
   const ViewBuffers& b = view->Buffers;
   long long covered = 0;
@@ -231,11 +235,11 @@ int Run(int argc, char** argv) {
   for (double t : times) sum += t;
   std::printf(
       "RESULT median_ms=%.3f mean_ms=%.3f min_ms=%.3f max_ms=%.3f threads=%d coverage=%.3f "
-      "triangles=%u listed=%u\n",
+      "triangles=%u listed=%u transform_median_ms=%.3f\n",
       Median(times), sum / times.size(), *std::min_element(times.begin(), times.end()),
       *std::max_element(times.begin(), times.end()), view->RenderThreads,
       static_cast<double>(covered) / (static_cast<double>(b.Rect.Width) * b.Rect.Height),
-      model->Header.TriangleCount, model->DrawListCount);
+      model->Header.TriangleCount, model->DrawListCount, Median(transforms));
   if (const char* ppm = std::getenv("VORNELLE_ANCHOR_PPM")) {
     std::FILE* out = std::fopen(ppm, "wb");
     if (out) {
