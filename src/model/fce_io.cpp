@@ -416,10 +416,16 @@ class Sink {
       if (used_ == kChunk) Flush();
     }
   }
+  // Hands write(p) room for n bytes (n at most kChunk) at p in the buffer.
+  template <typename F>
+  void Put(std::size_t n, F&& write) {
+    if (kChunk - used_ < n) Flush();
+    write(buffer_.data() + used_);
+    used_ += n;
+    if (used_ == kChunk) Flush();
+  }
   void U16(std::uint16_t v) {
-    std::uint8_t b[2];
-    PutU16(b, v);
-    Bytes(b, 2);
+    Put(2, [v](std::uint8_t* b) { PutU16(b, v); });
   }
   void U32(std::uint32_t v) {
     if (kChunk - used_ < 4) Flush();
@@ -433,9 +439,7 @@ class Sink {
     U32(bits);
   }
   void Vector(const Vector3& v) {
-    F32(v.x);
-    F32(v.y);
-    F32(v.z);
+    Put(12, [&v](std::uint8_t* b) { PutVector(b, v); });
   }
   void Zeros(std::uint64_t n) {
     static constexpr std::uint8_t kZeros[256] = {};
@@ -559,11 +563,9 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   sink.Bytes(header.data(), header.size());
   WriteVectorTable(sink, model, model.Vertices);  // table 0
   WriteVectorTable(sink, model, model.Normals);   // table 1
-  std::uint8_t record[kFceTriangleSize];
-  for (std::uint32_t t = 0; t < nt; ++t) {  // table 2
-    WriteMirroredTriangle(model.Triangles[t], record);
-    sink.Bytes(record, sizeof record);
-  }
+  for (std::uint32_t t = 0; t < nt; ++t)          // table 2
+    sink.Put(kFceTriangleSize,
+             [&](std::uint8_t* record) { WriteMirroredTriangle(model.Triangles[t], record); });
   sink.Zeros(56 * static_cast<std::uint64_t>(nv));       // tables 3 to 5
   WriteVectorTable(sink, model, model.Vertices);         // 6
   WriteVectorTable(sink, model, model.Normals);          // 7
