@@ -24,8 +24,8 @@ int RunResave(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunExport(int argc, char** argv);
 int RunImport(int argc, char** argv);
-int RunViv(int argc, char** argv);      // cli_viv.cpp
-int RunConvert(int argc, char** argv);  // cli_convert.cpp
+int RunViv(int argc, char** argv);        // cli_viv.cpp
+int RunConvert(int argc, char** argv);    // cli_convert.cpp
 int RunExportCar(int argc, char** argv);  // cli_scene.cpp
 int RunImportCar(int argc, char** argv);
 
@@ -81,5 +81,8 @@ bool ReadArchiveTexture(const std::string& car, CarModel& model, FileSystem& fil
 // exists) with the model's entry replaced.
 bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
                  FileSystem& files, Messages& messages);
+// The same in `format` instead of the format the car came from.
+bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
+                 FileSystem& files, Messages& messages, FceFormat format);
 
 }  // namespace vornelle

@@ -27,9 +27,10 @@ int RunExportCar(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   auto car = std::make_unique<LoadedCar>();
   if (!LoadCarFile(argv[1], *car, *files, messages)) return 1;
-  const std::string texturePath = TexturePathBeside(argv[1]);
-  if (std::unique_ptr<File> texture = files->OpenForReading(texturePath)) {
-    ReadTexture(car->model, messages, *texture);
+  // A car in an archive takes the texture entry beside its model, like the editor.
+  if (!ReadArchiveTexture(argv[1], car->model, *files, messages)) {
+    if (std::unique_ptr<File> texture = files->OpenForReading(CarTexturePath(argv[1])))
+      ReadTexture(car->model, messages, *texture);
   }
   if (!WriteCarFile(*files, messages, argv[2], format, car->model)) return 1;
   std::printf("exported car: %d parts, %u dummies, %u triangles%s\n", car->model.PartCount(),
@@ -47,7 +48,7 @@ int RunImportCar(int argc, char** argv) {
   ImportedCarInfo info;
   if (!ReadCarFile(*files, messages, argv[1], kDefaultWeldTolerance, car->model, info)) return 1;
   if (!info.textureNote.empty()) messages.Message(info.textureNote);
-  if (!SaveModelFile(car->model, car->light, *files, messages, argv[2])) return 1;
+  if (!SaveCarFile(argv[2], argv[1], *car, *files, messages)) return 1;
   if (info.texture && !WriteTextureTga(*files, messages, TexturePathBeside(argv[2]), car->model))
     return 1;
   std::printf("imported car: %d parts (%d exact, %d rebuilt), %u dummies, %u triangles%s\n",

@@ -81,9 +81,14 @@ bool ReadArchiveTexture(const std::string& car, CarModel& model, FileSystem& fil
 
 bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
                  FileSystem& files, Messages& messages) {
+  return SaveCarFile(output, input, car, files, messages, car.model.SourceFormat);
+}
+
+bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
+                 FileSystem& files, Messages& messages, FceFormat format) {
   std::string archive, entry;
   if (!SplitArchivePath(output, archive, entry))
-    return SaveModelFile(car.model, car.light, files, messages, output);
+    return SaveModelFile(car.model, car.light, files, messages, output, format);
   std::string inputArchive, inputEntry;
   const bool fromArchive = SplitArchivePath(input, inputArchive, inputEntry);
   if (entry.empty()) entry = fromArchive && !inputEntry.empty() ? inputEntry : kArchiveModelName;
@@ -94,7 +99,8 @@ bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar&
     source = inputArchive;
   else if (files.Exists(archive))
     source = archive;
-  return SaveModelIntoArchive(car.model, car.light, files, messages, source, entry, archive);
+  return SaveModelIntoArchive(car.model, car.light, files, messages, source, entry, archive,
+                              format);
 }
 
 // [SECTION] viv list -------------------------------------------------------------------------

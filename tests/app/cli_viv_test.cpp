@@ -183,6 +183,23 @@ TEST_F(CliViv, CarCommandsReadTheModelAndTextureInsideAnArchive) {
   const CliRun exported = Run("export " + Quoted("alone.viv") + " :HB " + Quoted("hb.obj"));
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_NE(Slurp(Path("hb.obj")).find("car00.tga"), std::string::npos);
+
+  const CliRun car = Run("export-car " + Quoted("alone.viv") + " " + Quoted("car.glb"));
+  EXPECT_EQ(car.status, 0) << car.err;
+  EXPECT_NE(car.out.find("with its texture"), std::string::npos) << car.out;
+}
+
+TEST_F(CliViv, NoCommandWritesAPlainModelUnderAnArchiveName) {
+  const Bytes demo = SlurpBytes(Repo("samples/demo.viv"));
+  Write("car.viv", demo);
+  ASSERT_EQ(
+      Run("convert '" + Repo("samples/demo.fce") + "' " + Quoted("car.viv") + " --to fce4").status,
+      0);
+  const Bytes after = SlurpBytes(Path("car.viv"));
+  const ArchiveListing listing = List(after), before = List(demo);
+  ASSERT_EQ(listing.entries.size(), before.entries.size());
+  EXPECT_EQ(Entry(after, listing, 0), SlurpBytes(Repo("samples/demo.fce")));
+  EXPECT_EQ(Entry(after, listing, 1), Entry(demo, before, 1));
 }
 
 TEST_F(CliViv, ResaveIntoAnArchiveReplacesOnlyTheModel) {
