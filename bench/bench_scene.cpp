@@ -1,0 +1,177 @@
+// Whole-car exchange on a generated car of about 100,000 triangles (tools/bench_car.h): our
+// glTF export and import next to assimp's import of the same .glb, in one run. The import is
+// timed twice: our own file (every part restored exactly from its extras) and the same file
+// without extras, as a modelling program writes it (every part rebuilt from the mesh and
+// welded).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../tools/bench_car.h"
+#include "editing/editing_state.h"
+#include "model/fce_io.h"
+#include "platform/headless.h"
+#include "scene/scene.h"
+
+namespace vornelle {
+namespace {
+
+const CarModel& Car() {
+  static std::unique_ptr<CarModel> car = [] {
+    RecordingMessages messages;
+    auto built = std::make_unique<CarModel>();
+    bench::BuildBenchCar(*built, messages, 100500);
+    // Saved and loaded again, as a car opened from a file is.
+    MemoryFile file(messages);
+    Light light;
+    SaveModel(*built, light, file);
+    auto loaded = std::make_unique<CarModel>();
+    MemoryFile in(messages, file.bytes());
+    LoadModel(*loaded, light, messages, in, false);
+    return loaded;
+  }();
+  return *car;
+}
+
+const std::vector<std::uint8_t>& OurGlb() {
+  static std::vector<std::uint8_t> glb = [] {
+    std::vector<SceneFile> files;
+    std::string error;
+    BuildCarGltf(Car(), true, "car", files, error);
+    return files.empty() ? std::vector<std::uint8_t>() : files[0].bytes;
+  }();
+  return glb;
+}
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The same .glb with every "extras" removed from its JSON chunk.
+const std::vector<std::uint8_t>& PlainGlb() {
+  static std::vector<std::uint8_t> glb = [] {
+    const std::vector<std::uint8_t>& ours = OurGlb();
+    const std::uint32_t jsonLength = U32(&ours[12]);
+    nlohmann::json json = nlohmann::json::parse(ours.begin() + 20, ours.begin() + 20 + jsonLength);
+    json["scenes"][0].erase("extras");
+    for (auto& node : json["nodes"]) node.erase("extras");
+    std::string text = json.dump();
+    while (text.size() % 4) text += ' ';
+    const std::size_t binAt = 20 + jsonLength;
+    std::vector<std::uint8_t> out = {'g', 'l', 'T', 'F'};
+    Put32(out, 2);
+    Put32(out, static_cast<std::uint32_t>(12 + 8 + text.size() + (ours.size() - binAt)));
+    Put32(out, static_cast<std::uint32_t>(text.size()));
+    Put32(out, 0x4E4F534A);
+    out.insert(out.end(), text.begin(), text.end());
+    out.insert(out.end(), ours.begin() + binAt, ours.end());
+    return out;
+  }();
+  return glb;
+}
+
+const std::string& GlbPath() {
+  static std::string path = [] {
+    std::string p = "/tmp/vornelle-bench-scene-" + std::to_string(getpid()) + ".glb";
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(OurGlb().data()),
+               static_cast<std::streamsize>(OurGlb().size()));
+    return p;
+  }();
+  return path;
+}
+
+void BM_ExportGlb100k(benchmark::State& state) {
+  const CarModel& car = Car();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<SceneFile> files;
+    std::string error;
+    if (!BuildCarGltf(car, true, "car", files, error)) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    bytes = files[0].bytes.size();
+    benchmark::DoNotOptimize(files[0].bytes.data());
+  }
+  state.counters["triangles"] = car.Header.TriangleCount;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void Import(benchmark::State& state, const std::vector<std::uint8_t>& glb) {
+  SiblingReader none = [](const std::string&, std::size_t, std::vector<std::uint8_t>&) {
+    return false;
+  };
+  for (auto _ : state) {
+    auto model = std::make_unique<CarModel>();
+    ImportedCarInfo info;
+    std::string error;
+    if (!ReadCarGltf(glb.data(), glb.size(), true, none, kDefaultWeldTolerance, *model, info,
+                     error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model->Triangles.data());
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_ImportOurGlb100k(benchmark::State& state) { Import(state, OurGlb()); }
+void BM_ImportPlainGlb100k(benchmark::State& state) { Import(state, PlainGlb()); }
+
+// assimp's C interface, looked up at run time so the benchmark builds without its headers.
+using ImportFileFn = const void* (*)(const char*, unsigned int);
+using ReleaseImportFn = void (*)(const void*);
+constexpr unsigned int kJoinIdenticalVertices = 0x2;
+
+void AssimpImport(benchmark::State& state, unsigned int flags) {
+  void* library = dlopen("libassimp.so.5", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    state.SkipWithError("libassimp.so.5 is not installed");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  auto importFile = reinterpret_cast<ImportFileFn>(dlsym(library, "aiImportFile"));
+  auto releaseImport = reinterpret_cast<ReleaseImportFn>(dlsym(library, "aiReleaseImport"));
+  const std::string& path = GlbPath();
+  for (auto _ : state) {
+    const void* scene = importFile(path.c_str(), flags);
+    if (!scene) {
+      state.SkipWithError("assimp could not read the file");
+      break;
+    }
+    state.PauseTiming();
+    releaseImport(scene);
+    state.ResumeTiming();
+  }
+}
+
+void BM_AssimpImportGlb100k(benchmark::State& state) { AssimpImport(state, 0); }
+void BM_AssimpImportGlb100kJoined(benchmark::State& state) {
+  AssimpImport(state, kJoinIdenticalVertices);
+}
+
+BENCHMARK(BM_ExportGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportOurGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportPlainGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssimpImportGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AssimpImportGlb100kJoined)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vornelle
+
+BENCHMARK_MAIN();
