@@ -48,6 +48,8 @@ constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
 // The desktop's commands: 1050..1059, and the recent files 1060..1067 (newest first).
 constexpr int kCmdLoadTexture = 1050;
+constexpr int kCmdExportCar = 1030;  // File > Export car... (glTF, OBJ with MTL)
+constexpr int kCmdImportCar = 1031;  // File > Import car... (glTF)
 constexpr int kCmdDeleteCurrent = 1051;  // the Delete key: the panel's delete button
 constexpr int kCmdRecentFirst = 1060;
 constexpr int kRecentFileCount = 8;
@@ -161,6 +163,10 @@ struct Editor {
   FileDialogSetup FceSaveDialog;       // the same
   FileDialogSetup TextureDialog;       // path: the texture path
   FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
+  FileDialogSetup CarExportDialog;     // filter 1 .glb, 2 .gltf, 3 .obj
+  FileDialogSetup CarImportDialog;     // .glb and .gltf
+  // An imported car's texture has no TGA file yet: the first save writes it beside the car.
+  bool CarTexturePending = false;
   // The last files opened or saved, newest first, at most kRecentFileCount; the window keeps
   // them in its Qt settings between runs.
   std::vector<std::string> RecentFiles;

@@ -25,6 +25,7 @@
 #include "model/open_file.h"
 #include "model/texture.h"
 #include "ui/archive_files.h"
+#include "ui/car_exchange.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
 #include "ui/panels.h"
@@ -310,11 +311,19 @@ static bool ChooseTexture(Editor& e) {
   return true;
 }
 
+namespace {
+void CommandSaveAs(Editor& e);
+}  // namespace
+
 bool AskSaveBeforeClosing(Editor& editor) {
   // Without a car there is nothing to save, whatever a failed load left in the flags.
   if (!editor.model.ModelLoaded || !editor.model.Modified) return true;
   switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
     case Answer::Yes:
+      if (editor.LoadedPath.empty()) {  // an imported car: the user names its file first
+        CommandSaveAs(editor);
+        return !editor.LoadedPath.empty() && !editor.model.Modified;
+      }
       if (!WriteModelFile(editor, editor.ModelPath, editor.model.SourceFormat)) return false;
       editor.model.Modified = false;
       editor.editing.SnapshotPending = false;
@@ -494,6 +503,27 @@ bool OnClose(Editor& editor) {
 
 // [SECTION] Commands -------------------------------------------------------------------------
 
+void ShowNewModel(Editor& e) {
+  for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
+                 kCmdLoadTexture, kCmdExportCar})
+    EnableMenuItem(e, id, true);
+  if (e.model.TextureLoaded) {
+    EnableMenuItem(e, kCmdTextures, true);
+  } else {
+    EnableMenuItem(e, kCmdTextures, false);
+    e.view.ViewFlags = kViewSolid;
+  }
+  SyncViewMenu(e);
+  ShowPanel(e, e.view.EditMode, false);
+  EndUndoHistory(e.undo, e.view.EditMode);
+  e.view.EditMode = kModeCameraLight;
+  BeginUndoHistory(e.undo, kModeCameraLight);
+  SyncModeMenu(e);
+  BuildPanelLists(e);
+  ShowPanel(e, kModeCameraLight, true);
+  TransformAndRender(e);
+}
+
 namespace {
 
 // Opens `path` once the save question has been answered: File > Open after its dialog, and
@@ -505,24 +535,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
                     oldWindowTitle = e.WindowTitle;
   e.ModelPath = path;
   if (OpenModelFile(e)) {
-    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
-                   kCmdLoadTexture})
-      EnableMenuItem(e, id, true);
-    if (e.model.TextureLoaded) {
-      EnableMenuItem(e, kCmdTextures, true);
-    } else {
-      EnableMenuItem(e, kCmdTextures, false);
-      e.view.ViewFlags = kViewSolid;
-    }
-    SyncViewMenu(e);
-    ShowPanel(e, e.view.EditMode, false);
-    EndUndoHistory(e.undo, e.view.EditMode);
-    e.view.EditMode = kModeCameraLight;
-    BeginUndoHistory(e.undo, kModeCameraLight);
-    SyncModeMenu(e);
-    BuildPanelLists(e);
-    ShowPanel(e, kModeCameraLight, true);
-    TransformAndRender(e);
+    ShowNewModel(e);
     NoteRecentFile(e, e.LoadedPath);
   } else if (e.model.ModelLoaded) {
     // The file could not be opened: the model in memory stays, and so do its path, its
@@ -533,7 +546,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     SetTitle(e, oldWindowTitle);
   } else {
     for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
-                   1020, kCmdLoadTexture})
+                   1020, kCmdLoadTexture, kCmdExportCar})
       EnableMenuItem(e, id, false);
     // No model: no panel may act on the released one.
     ShowPanel(e, e.view.EditMode, false);
@@ -608,6 +621,7 @@ void CommandRecentFile(Editor& e, int index) {
 bool SaveTo(Editor& e, const std::string& path, FceFormat format) {
   if (!WriteModelFile(e, path, format)) return false;
   ShowStatus(e, "Saved " + FileTitleOf(path));
+  WritePendingCarTexture(e, path);
   NoteRecentFile(e, path);
   e.model.Modified = false;
   e.editing.SnapshotPending = false;
@@ -740,7 +754,18 @@ void MenuCommand(Editor& e, int id) {
       CommandOpen(e);
       break;
     case kCmdSave:
-      SaveTo(e, e.ModelPath, e.model.SourceFormat);
+      if (e.LoadedPath.empty())
+        CommandSaveAs(e);  // an imported car has no file yet
+      else
+        SaveTo(e, e.ModelPath, e.model.SourceFormat);
+      break;
+    case kCmdExportCar:
+      CommandExportCar(e);
+      break;
+    case kCmdImportCar:
+      if (AskSaveBeforeClosing(e)) CommandImportCar(e);
+      SyncToolbarWithMenu(e);
+      RedrawView(e);
       break;
     case kCmdSaveAs:
       CommandSaveAs(e);

@@ -123,6 +123,10 @@ int OpenModelFile(Editor& editor);
 // recent files.
 void OpenFileByName(Editor& editor, const std::string& path);
 
+// After a car was opened or imported into the model: the menus, the panels and a fresh undo
+// history in Camera/Light mode, then the car transformed and drawn.
+void ShowNewModel(Editor& editor);
+
 // Puts `path` first in RecentFiles (once), keeping at most kRecentFileCount.
 void NoteRecentFile(Editor& editor, const std::string& path);
 

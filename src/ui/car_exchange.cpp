@@ -1,0 +1,115 @@
+// File > Export car... and File > Import car....
+#include "ui/car_exchange.h"
+
+#include <memory>
+
+#include "editing/colors.h"
+#include "editing/view_control.h"
+#include "model/texture.h"
+#include "scene/scene.h"
+#include "ui/main_window.h"
+
+namespace vornelle {
+
+namespace {
+
+FileDialogRequest CarRequest(const FileDialogSetup& setup, const std::string& title,
+                             const std::string& path) {
+  FileDialogRequest r;
+  r.title = title;
+  r.filters = setup.filters;
+  r.filter_index = setup.filter_index;
+  r.path = path;
+  r.default_extension = setup.default_extension;
+  return r;
+}
+
+// `path` with its extension (the part after the last dot of the file name) replaced.
+std::string WithExtension(const std::string& path, const std::string& extension) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                               ? path.substr(0, dot)
+                               : path;
+  return base + extension;
+}
+
+}  // namespace
+
+void FillCarDialogSetups(Editor& e) {
+  e.CarExportDialog.filters = {
+      {"glTF binary", "*.glb"}, {"glTF", "*.gltf"}, {"Wavefront OBJ with MTL", "*.obj"}};
+  e.CarExportDialog.default_extension = "glb";
+  e.CarImportDialog.filters = {{"glTF", "*.glb *.gltf"}};
+  e.CarImportDialog.default_extension = "glb";
+}
+
+void CommandExportCar(Editor& e) {
+  if (!e.model.ModelLoaded) return;
+  if (e.CarExportDialog.filters.empty()) FillCarDialogSetups(e);
+  StopAnimation(e);
+  static const char* const kExtensions[3] = {".glb", ".gltf", ".obj"};
+  static const CarFormat kFormats[3] = {CarFormat::Glb, CarFormat::Gltf, CarFormat::Obj};
+  int index = e.CarExportDialog.filter_index;
+  if (index < 1 || index > 3) index = 1;
+  const std::string start = e.CarExportDialog.path.empty()
+                                ? WithExtension(e.ModelPath, kExtensions[index - 1])
+                                : e.CarExportDialog.path;
+  FileDialogRequest request = CarRequest(e.CarExportDialog, "Export car as:", start);
+  if (!e.platform.dialogs->SaveFile(request)) return;
+  index = request.filter_index >= 1 && request.filter_index <= 3 ? request.filter_index : 1;
+  e.CarExportDialog.filter_index = index;
+  const std::string path = WithExtension(request.path, kExtensions[index - 1]);
+  e.CarExportDialog.path = path;
+  // The colour presets tint only the display copy; the export takes the source copy.
+  if (WriteCarFile(*e.platform.files, *e.platform.messages, path, kFormats[index - 1], e.model))
+    if (e.host) e.host->ShowStatus("Exported the car as " + FileTitleOf(path));
+}
+
+void CommandImportCar(Editor& e) {
+  if (e.CarImportDialog.filters.empty()) FillCarDialogSetups(e);
+  FileDialogRequest request = CarRequest(e.CarImportDialog, "Import car:", e.CarImportDialog.path);
+  if (!e.platform.dialogs->OpenFile(request)) return;
+  e.CarImportDialog.path = request.path;
+  StopAnimation(e);
+  auto fresh = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  if (!ReadCarFile(*e.platform.files, *e.platform.messages, request.path, e.editing.WeldTolerance,
+                   *fresh, info))
+    return;  // the car on screen stays
+  if (!info.textureNote.empty()) e.platform.messages->Message(info.textureNote);
+  ReleaseModelStorage(e.model, false);
+  e.model = std::move(*fresh);
+  e.model.Modified = true;
+  e.CarTexturePending = e.model.TextureLoaded;
+  e.ModelPath = WithExtension(request.path, ".fce");
+  e.LoadedPath.clear();  // no file of its own yet: Save asks for one
+  e.ArchiveEntry.clear();
+  e.FileTitle = FileTitleOf(e.ModelPath);
+  e.TextureDialog.path = TexturePathBeside(e.ModelPath);
+  e.WindowTitle = "Vornelle: " + e.FileTitle + " (imported)";
+  if (e.host) e.host->SetTitle(e.WindowTitle);
+  BuildWorkingColors(e.model);
+  ResetView(e.view, e.model);
+  ResetLight(e.view, e.light);
+  ShowNewModel(e);
+  if (e.host)
+    e.host->ShowStatus("Imported " + FileTitleOf(request.path) + ": " +
+                       std::to_string(e.model.PartCount()) + " parts, " +
+                       std::to_string(e.model.Header.DummyCount) + " dummies, " +
+                       std::to_string(e.model.Header.TriangleCount) + " triangles");
+}
+
+void WritePendingCarTexture(Editor& e, const std::string& path) {
+  if (!e.CarTexturePending || !e.model.TextureLoaded) return;
+  e.CarTexturePending = false;
+  const std::string to = TexturePathBeside(path);
+  if (e.platform.files->Exists(to) &&
+      !e.platform.messages->Question("Texture file '" + FileTitleOf(to) +
+                                     "' exists already.\nReplace it with the car's texture?"))
+    return;
+  if (WriteTextureTga(*e.platform.files, *e.platform.messages, to, e.model))
+    e.TextureDialog.path = to;
+}
+
+}  // namespace vornelle

@@ -1,0 +1,30 @@
+// File > Export car... and File > Import car...: the whole car to and from modelling
+// programs (glTF 2.0, and OBJ with MTL out).
+#pragma once
+
+#include <string>
+
+#include "ui/editor.h"
+
+namespace vornelle {
+
+// The file-dialog set-ups of the two commands (called with the others at start).
+void FillCarDialogSetups(Editor& editor);
+
+// Export car as: the save dialog starts at the car's name with ".glb"; the chosen filter
+// decides the format (1 .glb, 2 .gltf, 3 .obj with .mtl) and the extension. The car is
+// written with its texture through the safe writer; the status line tells the result.
+void CommandExportCar(Editor& editor);
+
+// Import car: the open dialog for .glb and .gltf; the file is read into a fresh model that
+// replaces the car on screen only when it was read (a refused file shows its message and
+// changes nothing). The imported car is new and unsaved: its title is its suggested file
+// name with "(imported)", Save asks for the name, and the first save writes its texture as
+// NAME00.tga beside it. The caller asked the save question before.
+void CommandImportCar(Editor& editor);
+
+// After the car was saved to `path`: an imported car's texture is written beside it
+// (asking before an existing texture file is replaced).
+void WritePendingCarTexture(Editor& editor, const std::string& path);
+
+}  // namespace vornelle

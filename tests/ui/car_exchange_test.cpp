@@ -1,0 +1,77 @@
+// File > Export car... and File > Import car... on the headless platform: the sample car goes
+// out as .glb and comes back as a new, unsaved car that saves to the same bytes with its
+// texture beside it; a refused file leaves the car on screen.
+#include "panel_fixture.h"
+#include "ui/menu.h"
+
+namespace vornelle {
+namespace {
+
+using paneltest::PutSampleCar;
+using paneltest::SampleFile;
+
+class CarExchangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PutSampleCar(hp);
+    editor = std::make_unique<Editor>(hp.platform);
+    ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
+    OnSize(*editor, 800, 528);
+    EXPECT_TRUE(MenuGrayed(*editor, kCmdExportCar));
+    EXPECT_FALSE(MenuGrayed(*editor, kCmdImportCar));
+    hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
+    OnCommand(*editor, kCmdOpen, 0, false);
+    ASSERT_TRUE(editor->model.ModelLoaded);
+    EXPECT_FALSE(MenuGrayed(*editor, kCmdExportCar));
+    hp.messages.shown.clear();
+  }
+
+  HeadlessPlatform hp;
+  RecordingWindowHost host;
+  std::unique_ptr<Editor> editor;
+};
+
+TEST_F(CarExchangeTest, ExportedCarImportsAsANewCarThatSavesTheSameBytes) {
+  hp.dialogs.file_answers.push_back({true, "/cars/out", 1});  // the .glb filter
+  OnCommand(*editor, kCmdExportCar, 0, false);
+  ASSERT_EQ(hp.dialogs.requests.back().title, "Export car as:");
+  ASSERT_TRUE(hp.files.files.count("/cars/out.glb"));
+  EXPECT_EQ(host.statusTexts.back(), "Exported the car as out.glb");
+
+  hp.dialogs.file_answers.push_back({true, "/cars/out.glb", 1});
+  OnCommand(*editor, kCmdImportCar, 0, false);
+  EXPECT_TRUE(hp.messages.shown.empty()) << hp.messages.shown[0];
+  ASSERT_TRUE(editor->model.ModelLoaded);
+  EXPECT_TRUE(editor->model.Modified);
+  EXPECT_TRUE(editor->model.TextureLoaded);
+  EXPECT_EQ(host.title, "Vornelle: out.fce (imported)");
+  EXPECT_EQ(editor->view.EditMode, kModeCameraLight);
+  EXPECT_EQ(host.statusTexts.back(), "Imported out.glb: 9 parts, 9 dummies, 842 triangles");
+
+  // Save asks for the name; the car and its texture are written there.
+  hp.dialogs.file_answers.push_back({true, "/cars/back.fce", 1});
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_EQ(hp.dialogs.requests.back().title, "Save NFS4 FCE file as:");
+  EXPECT_TRUE(hp.files.files["/cars/back.fce"] == SampleFile("demo.fce"));
+  ASSERT_TRUE(hp.files.files.count("/cars/back00.tga"));
+  EXPECT_EQ(hp.files.files["/cars/back00.tga"].size(), 18u + 512 * 512 * 4);
+  EXPECT_FALSE(editor->model.Modified);
+  EXPECT_EQ(host.title, "Vornelle: back.fce");
+}
+
+TEST_F(CarExchangeTest, ARefusedFileLeavesTheCarOnScreen) {
+  hp.files.files["/cars/bad.glb"] = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 100, 0, 0, 0};
+  const std::string title = host.title;
+  hp.dialogs.file_answers.push_back({true, "/cars/bad.glb", 1});
+  OnCommand(*editor, kCmdImportCar, 0, false);
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0], "Error: The file is not a glTF 2.0 binary file (.glb).");
+  EXPECT_TRUE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->model.PartCount(), 9);
+  EXPECT_FALSE(editor->model.Modified);
+  EXPECT_EQ(host.title, title);
+  EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+}
+
+}  // namespace
+}  // namespace vornelle
