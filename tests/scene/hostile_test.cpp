@@ -29,8 +29,14 @@ Exported SampleExport() {
           files[2].bytes};
 }
 
+// Where Read puts 5000 nested arrays (too deep to build as a json value on the stack).
+const char* const kDeepMark = "deep extras here";
+
 bool Read(const Exported& e, CarModel& model, std::string& error) {
-  const std::string text = e.gltf.dump();
+  std::string text = e.gltf.dump();
+  const std::string mark = std::string("\"") + kDeepMark + "\"";
+  if (const std::size_t at = text.find(mark); at != std::string::npos)
+    text.replace(at, mark.size(), std::string(5000, '[') + "1" + std::string(5000, ']'));
   SiblingReader siblings = [&](const std::string& name, std::size_t limit,
                                std::vector<std::uint8_t>& out) {
     const std::vector<std::uint8_t>* f = name == "car.bin"   ? &e.bin
@@ -156,11 +162,7 @@ TEST(SceneHostile, BrokenFilesAreRefusedWithAMessage) {
        },
        "larger than"},
       {"deeply nested extras",
-       [](Exported& e) {
-         json deep = 1;
-         for (int i = 0; i < 5000; ++i) deep = json::array({deep});
-         e.gltf["extras"] = deep;
-       },
+       [](Exported& e) { e.gltf["extras"] = kDeepMark; },  // made into 5000 levels by Read
        "too deeply"},
       {"not glTF at all",
        [](Exported& e) {
