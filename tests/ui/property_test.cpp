@@ -9,6 +9,7 @@
 // panel offers, and every menu command that stays in the mode, is reached at least once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -148,19 +149,25 @@ class CommandRun {
   void EnterMode() {
     OnCommand(*editor, kCmdModeFirst + mode_, 0, false);
     offered = OfferedControls(hp);
+    // Controls and menu commands come in an order of this run's own, so that a few runs
+    // already reach each of them; what they are given and what comes between is random.
+    controlOrder_ = offered;
+    std::shuffle(controlOrder_.begin(), controlOrder_.end(), random_);
+    menuOrder_.assign(std::begin(kMenuCommands), std::end(kMenuCommands));
+    std::shuffle(menuOrder_.begin(), menuOrder_.end(), random_);
   }
 
   // One step; returns the command it reached (0 for a mouse drag or an idle step).
   int Step() {
     const int kind = Pick(100);
-    if (kind < 55 && !offered.empty())
-      return Control(offered[Pick(static_cast<int>(offered.size()))]);
+    if (kind < 55 && !controlOrder_.empty())
+      return Control(controlOrder_[nextControl_++ % controlOrder_.size()]);
     if (kind < 80) {
       Drag();
       return 0;
     }
     if (kind < 95) {
-      const int id = kMenuCommands[Pick(static_cast<int>(std::size(kMenuCommands)))];
+      const int id = menuOrder_[nextMenu_++ % menuOrder_.size()];
       OnCommand(*editor, id, 0, false);
       return id;
     }
@@ -254,6 +261,8 @@ class CommandRun {
  private:
   std::mt19937 random_;
   int mode_;
+  std::vector<int> controlOrder_, menuOrder_;
+  std::size_t nextControl_ = 0, nextMenu_ = 0;
 };
 
 // Boxes that mean the editor made or read a file it should not have.
