@@ -120,9 +120,14 @@ const int kMenuCommands[] = {kCmdUndo,
                              1115,
                              1116};
 
+// Whose turn it is among the controls and the menu commands of a mode.
+struct Turns {
+  std::size_t control = 0, menu = 0;
+};
+
 class CommandRun {
  public:
-  CommandRun(unsigned seed, int mode) : random_(seed), mode_(mode) {
+  CommandRun(unsigned seed, int mode, Turns& turns) : random_(seed), mode_(mode), turns_(turns) {
     PutSampleCar(hp);
     hp.files.directories.insert("/parts");
     hp.files.files["/parts/edge.obj"] = Text(
@@ -149,25 +154,20 @@ class CommandRun {
   void EnterMode() {
     OnCommand(*editor, kCmdModeFirst + mode_, 0, false);
     offered = OfferedControls(hp);
-    // Controls and menu commands come in an order of this run's own, so that a few runs
-    // already reach each of them; what they are given and what comes between is random.
-    controlOrder_ = offered;
-    std::shuffle(controlOrder_.begin(), controlOrder_.end(), random_);
-    menuOrder_.assign(std::begin(kMenuCommands), std::end(kMenuCommands));
-    std::shuffle(menuOrder_.begin(), menuOrder_.end(), random_);
   }
 
   // One step; returns the command it reached (0 for a mouse drag or an idle step).
   int Step() {
     const int kind = Pick(100);
-    if (kind < 55 && !controlOrder_.empty())
-      return Control(controlOrder_[nextControl_++ % controlOrder_.size()]);
+    // Controls and menu commands take turns across the runs of a mode, so that a few runs
+    // already reach each of them; what they are given and what comes between is random.
+    if (kind < 55 && !offered.empty()) return Control(offered[turns_.control++ % offered.size()]);
     if (kind < 80) {
       Drag();
       return 0;
     }
     if (kind < 95) {
-      const int id = menuOrder_[nextMenu_++ % menuOrder_.size()];
+      const int id = kMenuCommands[turns_.menu++ % std::size(kMenuCommands)];
       OnCommand(*editor, id, 0, false);
       return id;
     }
@@ -261,8 +261,7 @@ class CommandRun {
  private:
   std::mt19937 random_;
   int mode_;
-  std::vector<int> controlOrder_, menuOrder_;
-  std::size_t nextControl_ = 0, nextMenu_ = 0;
+  Turns& turns_;
 };
 
 // Boxes that mean the editor made or read a file it should not have.
@@ -306,13 +305,14 @@ TEST(Property, WhatTheEditorAcceptsItSavesAndWhatItSavesItOpens) {
   const unsigned base = EnvNumber("VORNELLE_PROPERTY_SEED", 20261218);
   const int runs = static_cast<int>(EnvNumber("VORNELLE_PROPERTY_RUNS", kRunsPerMode));
   std::map<int, std::set<int>> offered, reached;
+  std::map<int, Turns> turns;
   for (int mode = 0; mode <= 4; ++mode) {
     for (int run = 0; run < runs; ++run) {
       const unsigned seed = base + 1000u * static_cast<unsigned>(mode) + static_cast<unsigned>(run);
       SCOPED_TRACE(testing::Message() << "mode " << mode << ", seed " << seed
                                       << " (VORNELLE_PROPERTY_SEED=" << seed - 1000u * mode
                                       << " VORNELLE_PROPERTY_RUNS=1 repeats it)");
-      CommandRun r(seed, mode);
+      CommandRun r(seed, mode, turns[mode]);
       ASSERT_TRUE(r.OpenCar("/cars/demo.fce"));
       r.EnterMode();
       ASSERT_EQ(r.editor->view.EditMode, mode);
