@@ -155,8 +155,9 @@ TEST(CliRenderTest, AnEmptyOrShortTextureIsReportedAsTooShort) {
     const std::string tga = Temp("short" + std::to_string(n) + ".tga");
     std::ofstream(tga, std::ios::binary) << std::string(n, '\x02');
     int code = -1;
-    EXPECT_EQ(RenderMessages(kSample + " " + Temp("t.png") + " --texture " + tga, code),
-              "Error: Texture file is too short!\n");
+    EXPECT_EQ(
+        RenderMessages(kSample + " " + Temp("too-short-texture.png") + " --texture " + tga, code),
+        "Error: Texture file is too short!\n");
     EXPECT_EQ(code, 1);
   }
 }
