@@ -6,6 +6,7 @@
 
 #include "model/text.h"
 #include "scene/base64.h"
+#include "scene/image_codec.h"
 #include "scene_fixture.h"
 
 namespace vornelle {
@@ -159,6 +160,43 @@ TEST(SceneImport, DummyNames) {
                                          {"", false}}) {
     EXPECT_EQ(LooksLikeDummyName(c.name), c.dummy) << c.name;
   }
+}
+
+// A texture of another size is resized to 512 x 512, each channel on its own, so the alpha
+// classes of its regions stay as they were.
+TEST(SceneImport, TextureOfAnotherSizeIsResizedKeepingItsAlphaClasses) {
+  std::vector<std::uint8_t> rgba(8 * 4 * 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* p = &rgba[4 * (y * 8 + x)];
+      p[0] = x < 4 ? 200 : 10, p[1] = 60, p[2] = x < 4 ? 10 : 220;
+      p[3] = x < 4 ? 200 : 100;  // table 0 on the left, table 2 on the right
+    }
+  const std::vector<std::uint8_t> png = EncodePngRgba(rgba.data(), 8, 4);
+  json j = HandMadeGltf();
+  j["images"] = {{{"uri", "data:image/png;base64," + EncodeBase64(png.data(), png.size())}}};
+  j["textures"] = {{{"source", 0}}};
+  j["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+  auto model = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  std::string error;
+  ASSERT_TRUE(Import(j, *model, info, error)) << error;
+  ASSERT_TRUE(info.texture) << info.textureNote;
+  ASSERT_TRUE(model->TextureLoaded);
+  ASSERT_EQ(model->TexturePixels.size(), 2 * kTexelsPerCopy);
+  for (int y : {0, 100, 511}) {
+    EXPECT_EQ(model->TexturePixels[y * 512 + 20], 0xC8C83C0Au) << y;   // alpha 200, red 200
+    EXPECT_EQ(model->TexturePixels[y * 512 + 490], 0x640A3CDCu) << y;  // alpha 100, red 10
+  }
+  EXPECT_TRUE(std::equal(model->TexturePixels.begin(),
+                         model->TexturePixels.begin() + kTexelsPerCopy,
+                         model->TexturePixels.begin() + kTexelsPerCopy));
+  // The texture comes out again as the 32-bit TGA the editor reads.
+  RecordingMessages messages;
+  MemoryFile tga(messages, TextureTga(*model));
+  CarModel back;
+  ASSERT_TRUE(ReadTexture(back, messages, tga));
+  EXPECT_TRUE(back.TexturePixels == model->TexturePixels);
 }
 
 // A file the editor cannot take leaves the model it has untouched (the import reads into a

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "model/text.h"
 #include "scene/image_codec.h"
 #include "scene_fixture.h"
 
@@ -213,6 +215,65 @@ TEST(SceneMapping, TexelAtUvCentroidIsTheRenderersTexel) {
   }
   EXPECT_GT(compared, 700);
   EXPECT_EQ(differing, 0);
+}
+
+// The whole-car OBJ: one "o" group per part in car coordinates, faces numbered over the file,
+// the MTL beside it naming the PNG.
+TEST(SceneObj, OneGroupPerPartInCarCoordinates) {
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  std::vector<SceneFile> files;
+  std::string error;
+  ASSERT_TRUE(BuildCarObj(*car, "car", files, error));
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[1].name, "car.mtl");
+  EXPECT_EQ(files[2].name, "car.png");
+  const std::string obj(files[0].bytes.begin(), files[0].bytes.end());
+  const std::string mtl(files[1].bytes.begin(), files[1].bytes.end());
+  EXPECT_NE(obj.find("mtllib car.mtl\n"), std::string::npos);
+  EXPECT_NE(mtl.find("map_Kd car.png\n"), std::string::npos);
+  std::istringstream lines(obj);
+  std::string line;
+  int part = -1, vertex = 0, faces = 0;
+  long vertices = 0, texcoords = 0, highestV = 0, highestVt = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (key == "o") {
+      ++part;
+      vertex = 0;
+      std::string name;
+      in >> name;
+      EXPECT_EQ(name, NameText(car->Header.PartNames[part]));
+    } else if (key == "v") {
+      float x, y, z;
+      in >> x >> y >> z;
+      const Vector3 v = car->Vertices[car->FirstSlot(part) + vertex];
+      const Vector3 at = car->Header.PartPositions[part];
+      EXPECT_NEAR(x, v.x + at.x, 1e-6);
+      EXPECT_NEAR(y, v.y + at.y, 1e-6);
+      EXPECT_NEAR(z, v.z + at.z, 1e-6);
+      ++vertex, ++vertices;
+    } else if (key == "vt") {
+      ++texcoords;
+    } else if (key == "f") {
+      std::string corner;
+      while (in >> corner) {
+        const long v = std::stol(corner.substr(0, corner.find('/')));
+        const long vt = std::stol(corner.substr(corner.find('/') + 1));
+        highestV = std::max(highestV, v);
+        highestVt = std::max(highestVt, vt);
+        EXPECT_LE(v, vertices);
+        EXPECT_LE(vt, texcoords);
+      }
+      ++faces;
+    }
+  }
+  EXPECT_EQ(part + 1, car->PartCount());
+  EXPECT_EQ(faces, static_cast<int>(car->Header.TriangleCount));
+  EXPECT_EQ(highestV, vertices);
+  EXPECT_EQ(highestVt, texcoords);
 }
 
 }  // namespace
