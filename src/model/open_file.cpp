@@ -36,8 +36,6 @@ bool Starts(const std::uint8_t* head, std::size_t n, const char* magic, std::siz
 std::string NotAnFceFileText(const std::uint8_t* head, std::size_t n, std::uint64_t size,
                              const std::string& path) {
   const std::string name = "'" + path + "' is not an FCE car file";
-  if (size < kSmallestFceFile)
-    return name + ": it is too short (" + std::to_string(size) + " bytes)!";
   struct Kind {
     const char* magic;
     std::size_t length;
@@ -62,6 +60,8 @@ std::string NotAnFceFileText(const std::uint8_t* head, std::size_t n, std::uint6
   for (const Kind& k : kKinds) {
     if (Starts(head, n, k.magic, k.length)) return name + ": it is " + k.what + "!";
   }
+  if (size < kSmallestFceFile)
+    return name + ": it is too short (" + std::to_string(size) + " bytes)!";
   return {};
 }
 

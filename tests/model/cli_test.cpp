@@ -166,6 +166,7 @@ TEST_F(Cli, PlainlyForeignFilesAndPipesAreRefusedAtOnceNamingTheFile) {
   png.resize(20000, 0);
   Write(Path("picture.fce"), png);
   Write(Path("empty.fce"), {});
+  Write(Path("tiny.fce"), std::vector<std::uint8_t>(png.begin(), png.begin() + 300));
   ASSERT_EQ(mkfifo(Path("pipe.fce").c_str(), 0644), 0);
   const struct {
     const char* name;
@@ -173,6 +174,8 @@ TEST_F(Cli, PlainlyForeignFilesAndPipesAreRefusedAtOnceNamingTheFile) {
   } cases[] = {
       {"picture.fce",
        "Error: '" + Path("picture.fce") + "' is not an FCE car file: it is a PNG picture!\n"},
+      {"tiny.fce",
+       "Error: '" + Path("tiny.fce") + "' is not an FCE car file: it is a PNG picture!\n"},
       {"empty.fce",
        "Error: '" + Path("empty.fce") + "' is not an FCE car file: it is too short (0 bytes)!\n"},
       {"pipe.fce",
