@@ -32,4 +32,23 @@ bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Mes
   return true;
 }
 
+void AppendJsonString(std::string& out, const std::string& utf8) {
+  out += '"';
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
 }  // namespace vornelle

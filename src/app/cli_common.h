@@ -29,6 +29,9 @@ int RunConvert(int argc, char** argv);    // cli_convert.cpp
 int RunExportCar(int argc, char** argv);  // cli_scene.cpp
 int RunImportCar(int argc, char** argv);
 
+// Appends `utf8` to `out` as a JSON string: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, const std::string& utf8);
+
 // Prints "usage: vornelle-cli NAME USAGE" to stderr and returns 2.
 int UsageError(const CliCommand& command);
 // The table entry of `name`, nullptr when there is none.

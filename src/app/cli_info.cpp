@@ -11,25 +11,6 @@ namespace vornelle {
 
 namespace {
 
-void AppendString(std::string& out, const std::string& utf8) {
-  out += '"';
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
 void AppendNumber(std::string& out, float f) {
   if (!std::isfinite(f)) {
     out += "null";
@@ -66,7 +47,7 @@ std::string Describe(const CarModel& model, const std::vector<std::string>& show
   // An FCE3 file has no version word.
   out += "  \"version\": " + std::to_string(fce3 ? 0u : h.Version) + ",\n";
   out += "  \"marker\": ";
-  AppendString(out, h.HasVrnlMarker() ? "VRNL" : "");
+  AppendJsonString(out, h.HasVrnlMarker() ? "VRNL" : "");
   out += ",\n  \"triangles\": " + std::to_string(h.TriangleCount) + ",\n";
   out += "  \"vertices\": " + std::to_string(h.VertexCount) + ",\n";
   out += "  \"half_size\": ";
@@ -75,7 +56,7 @@ std::string Describe(const CarModel& model, const std::vector<std::string>& show
   for (int p = 0; p < model.PartCount(); ++p) {
     out += p ? ",\n    {" : "\n    {";
     out += "\"name\": ";
-    AppendString(out, Windows1252ToUtf8(NameText(h.PartNames[p])));
+    AppendJsonString(out, Windows1252ToUtf8(NameText(h.PartNames[p])));
     out += ", \"position\": ";
     AppendVector(out, FileOrientation(h.PartPositions[p]));
     out += ", \"vertices\": " + std::to_string(h.PartVertexCount[p]);
@@ -94,7 +75,7 @@ std::string Describe(const CarModel& model, const std::vector<std::string>& show
   for (std::uint32_t d = 0; d < h.DummyCount; ++d) {
     out += d ? ",\n    {" : "\n    {";
     out += "\"name\": ";
-    AppendString(out, Windows1252ToUtf8(NameText(h.DummyNames[d])));
+    AppendJsonString(out, Windows1252ToUtf8(NameText(h.DummyNames[d])));
     out += ", \"position\": ";
     AppendVector(out, FileOrientation(h.DummyPositions[d]));
     out += '}';
@@ -114,7 +95,7 @@ std::string Describe(const CarModel& model, const std::vector<std::string>& show
   out += "  \"messages\": [";
   for (std::size_t i = 0; i < shown.size(); ++i) {
     out += i ? ", " : "";
-    AppendString(out, shown[i]);
+    AppendJsonString(out, shown[i]);
   }
   out += "]\n}\n";
   return out;

@@ -107,23 +107,6 @@ bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar&
 
 namespace {
 
-void AppendJsonString(std::string& out, const std::string& bytes) {
-  out += '"';
-  for (unsigned char c : Windows1252ToUtf8(bytes)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-}
-
 int Finish(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
@@ -144,7 +127,7 @@ int VivList(int argc, char** argv) {
     for (std::size_t i = 0; i < archive.listing.entries.size(); ++i) {
       const ArchiveEntry& e = archive.listing.entries[i];
       out += i ? ",\n    {\"name\": " : "\n    {\"name\": ";
-      AppendJsonString(out, e.name);
+      AppendJsonString(out, Windows1252ToUtf8(e.name));
       out += ", \"offset\": " + std::to_string(e.offset) + ", \"size\": " + std::to_string(e.size) +
              "}";
     }

@@ -13,17 +13,6 @@ namespace vornelle {
 
 namespace {
 
-FileDialogRequest CarRequest(const FileDialogSetup& setup, const std::string& title,
-                             const std::string& path) {
-  FileDialogRequest r;
-  r.title = title;
-  r.filters = setup.filters;
-  r.filter_index = setup.filter_index;
-  r.path = path;
-  r.default_extension = setup.default_extension;
-  return r;
-}
-
 // `path` with its extension (the part after the last dot of the file name) replaced.
 std::string WithExtension(const std::string& path, const std::string& extension) {
   const std::size_t slash = path.find_last_of('/');
@@ -55,7 +44,7 @@ void CommandExportCar(Editor& e) {
   const std::string start = e.CarExportDialog.path.empty()
                                 ? WithExtension(e.ModelPath, kExtensions[index - 1])
                                 : e.CarExportDialog.path;
-  FileDialogRequest request = CarRequest(e.CarExportDialog, "Export car as:", start);
+  FileDialogRequest request = DialogRequest(e.CarExportDialog, "Export car as:", start);
   if (!e.platform.dialogs->SaveFile(request)) return;
   index = request.filter_index >= 1 && request.filter_index <= 3 ? request.filter_index : 1;
   e.CarExportDialog.filter_index = index;
@@ -68,7 +57,7 @@ void CommandExportCar(Editor& e) {
 
 void CommandImportCar(Editor& e) {
   if (e.CarImportDialog.filters.empty()) FillCarDialogSetups(e);
-  FileDialogRequest request = CarRequest(e.CarImportDialog, "Import car:", e.CarImportDialog.path);
+  FileDialogRequest request = DialogRequest(e.CarImportDialog, "Import car:", e.CarImportDialog.path);
   if (!e.platform.dialogs->OpenFile(request)) return;
   e.CarImportDialog.path = request.path;
   StopAnimation(e);

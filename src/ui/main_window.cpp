@@ -106,8 +106,10 @@ void FillDialogSetups(Editor& e) {
   e.PartFileDialog.default_extension = "dxf";
 }
 
-FileDialogRequest Request(const FileDialogSetup& setup, const std::string& title,
-                          const std::string& path) {
+}  // namespace
+
+FileDialogRequest DialogRequest(const FileDialogSetup& setup, const std::string& title,
+                                const std::string& path) {
   FileDialogRequest r;
   r.title = title;
   r.filters = setup.filters;
@@ -116,6 +118,8 @@ FileDialogRequest Request(const FileDialogSetup& setup, const std::string& title
   r.default_extension = setup.default_extension;
   return r;
 }
+
+namespace {
 
 SettingsValues CollectSettings(const Editor& e) {
   SettingsValues v;
@@ -293,7 +297,7 @@ static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format)
 // unreadable (then the car has no texture).
 static bool ChooseTexture(Editor& e) {
   e.DialogTitle = "Open TGA texture file:";
-  FileDialogRequest request = Request(e.TextureDialog, e.DialogTitle, e.TextureDialog.path);
+  FileDialogRequest request = DialogRequest(e.TextureDialog, e.DialogTitle, e.TextureDialog.path);
   if (!e.platform.dialogs->OpenFile(request)) {
     e.model.TextureLoaded = false;
     return false;
@@ -562,7 +566,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
 void CommandOpen(Editor& e) {
   if (!AskSaveBeforeClosing(e)) return;
   e.DialogTitle = "Open NFS4 FCE file:";
-  FileDialogRequest request = Request(e.FceOpenDialog, e.DialogTitle, e.ModelPath);
+  FileDialogRequest request = DialogRequest(e.FceOpenDialog, e.DialogTitle, e.ModelPath);
   if (e.platform.dialogs->OpenFile(request)) {
     e.FceOpenDialog.filter_index = request.filter_index;
     OpenChosenFile(e, request.path);
@@ -667,7 +671,7 @@ void CommandSaveAs(Editor& e) {
   e.FceSaveDialog.filter_index = !e.ArchiveEntry.empty()                   ? 3
                                  : e.model.SourceFormat == FceFormat::Fce3 ? 2
                                                                            : 1;
-  FileDialogRequest request = Request(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
+  FileDialogRequest request = DialogRequest(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
   if (!e.platform.dialogs->SaveFile(request)) return;
   e.FceSaveDialog.filter_index = request.filter_index;
   const FceFormat format = request.filter_index == 2   ? FceFormat::Fce3

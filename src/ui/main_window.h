@@ -132,6 +132,9 @@ void NoteRecentFile(Editor& editor, const std::string& path);
 
 // The file's name without its folder (the title the dialogs report).
 std::string FileTitleOf(const std::string& path);
+// The request for a file dialog of `setup` (its filters, filter and extension) at `path`.
+FileDialogRequest DialogRequest(const FileDialogSetup& setup, const std::string& title,
+                                const std::string& path);
 
 // Path of the help page for the current state: ProgramDirectory/help/<page>, or the
 // installed help folder when the program directory has none.
