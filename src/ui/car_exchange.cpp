@@ -57,7 +57,8 @@ void CommandExportCar(Editor& e) {
 
 void CommandImportCar(Editor& e) {
   if (e.CarImportDialog.filters.empty()) FillCarDialogSetups(e);
-  FileDialogRequest request = DialogRequest(e.CarImportDialog, "Import car:", e.CarImportDialog.path);
+  FileDialogRequest request =
+      DialogRequest(e.CarImportDialog, "Import car:", e.CarImportDialog.path);
   if (!e.platform.dialogs->OpenFile(request)) return;
   e.CarImportDialog.path = request.path;
   StopAnimation(e);
