@@ -47,7 +47,7 @@ bool CurrentPartValid(const CarModel& model) {
   return model.CurrentPart >= 0 && model.CurrentPart < PartCountOf(model);
 }
 
-constexpr int kSlotsPerPiece = 8192;
+constexpr int kSlotsPerPiece = 2048;
 
 // Calls f(part, range, from, to) for slots from..to-1 of every part's range, on the view's
 // workers when there are several and the parts' ranges do not overlap (each slot then

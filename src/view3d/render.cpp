@@ -118,7 +118,7 @@ inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first,
   return count;
 }
 
-constexpr long long kTrianglesPerPiece = 8192;
+constexpr long long kTrianglesPerPiece = 2048;
 constexpr int kMaxListPieces = 256;
 
 }  // namespace
