@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   const std::vector<std::uint8_t> texture = BuildSampleTexture();
   for (const char* name : {"/demo00.tga", "/demo300.tga"})
-    if (!WriteFileSafely(*files, messages, folder + name, texture.data(), texture.size()))
-      return 1;
+    if (!WriteFileSafely(*files, messages, folder + name, texture.data(), texture.size())) return 1;
   std::printf("%s/demo.fce: %u triangles, %u vertices, %d parts\n", folder.c_str(),
               model->Header.TriangleCount, model->Header.VertexCount, model->PartCount());
   std::printf("%s/demo3.fce: %u triangles, %u vertices, %d parts\n", folder.c_str(),

@@ -32,9 +32,9 @@ std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangl
 // an error box naming the fault, before anything is allocated for it. Header counts that
 // disagree with the part table but stay within it give the "The file may be damaged!" boxes
 // and loading goes on. Smoothing data that fail their tests are replaced by the defaults and
-// Marker becomes 0 and SmoothingDataRejected true (no box here). On failure the model is empty (ModelLoaded false, header
-// reset, no storage, no texture) and false is returned. Clears light.IntensitiesValid.
-// `file` may be any File, a MemoryFile included.
+// Marker becomes 0 and SmoothingDataRejected true (no box here). On failure the model is empty
+// (ModelLoaded false, header reset, no storage, no texture) and false is returned. Clears
+// light.IntensitiesValid. `file` may be any File, a MemoryFile included.
 bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bool keepTexture);
 
 // Writes the loaded model as an FCE file to the open `file` and closes it in every case.

@@ -48,8 +48,8 @@ constexpr int kCmdHelp = 1022;
 constexpr int kCmdMakerPage = 1023;
 // The desktop's commands: 1050..1059, and the recent files 1060..1067 (newest first).
 constexpr int kCmdLoadTexture = 1050;
-constexpr int kCmdExportCar = 1030;  // File > Export car... (glTF, OBJ with MTL)
-constexpr int kCmdImportCar = 1031;  // File > Import car... (glTF)
+constexpr int kCmdExportCar = 1030;      // File > Export car... (glTF, OBJ with MTL)
+constexpr int kCmdImportCar = 1031;      // File > Import car... (glTF)
 constexpr int kCmdDeleteCurrent = 1051;  // the Delete key: the panel's delete button
 constexpr int kCmdRecentFirst = 1060;
 constexpr int kRecentFileCount = 8;
