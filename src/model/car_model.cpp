@@ -310,21 +310,10 @@ void FaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount
     const Vector3& p0 = vertices[t.Corners[0]];
     const Vector3& p1 = vertices[t.Corners[Mirrored ? 2 : 1]];
     const Vector3& p2 = vertices[t.Corners[Mirrored ? 1 : 2]];
-    const float z0 = Mirrored ? -p0.z : p0.z, z1 = Mirrored ? -p1.z : p1.z,
-                z2 = Mirrored ? -p2.z : p2.z;
-    const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
-                 az = static_cast<double>(z1) - z0;
-    const double bx = static_cast<double>(p2.x) - p0.x, by = static_cast<double>(p2.y) - p0.y,
-                 bz = static_cast<double>(z2) - z0;
-    const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    // A triangle without area has no direction; it gets the zero vector instead of 0/0.
-    if (!(length > 0.0) || !std::isfinite(length)) {
-      t.FaceNormal = {0.0f, 0.0f, 0.0f};
-      continue;
-    }
-    t.FaceNormal = {static_cast<float>(nx / length), static_cast<float>(ny / length),
-                    static_cast<float>(nz / length)};
+    if (Mirrored)
+      t.FaceNormal = FaceNormalOf({p0.x, p0.y, -p0.z}, {p1.x, p1.y, -p1.z}, {p2.x, p2.y, -p2.z});
+    else
+      t.FaceNormal = FaceNormalOf(p0, p1, p2);
   }
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -293,6 +294,20 @@ float ComputePartRadius(const CarModel& model, int part);
 // `vertices`), computed in double precision and rounded to float. A triangle without area
 // gets the zero vector.
 void ComputeFaceNormals(const Vector3* vertices, Triangle* triangles, int triangleCount);
+// The face normal of one triangle with the corner positions p0, p1, p2, as ComputeFaceNormals
+// computes it; inline so that a loop over triangles pays no call per triangle.
+inline Vector3 FaceNormalOf(const Vector3& p0, const Vector3& p1, const Vector3& p2) {
+  const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
+               az = static_cast<double>(p1.z) - p0.z;
+  const double bx = static_cast<double>(p2.x) - p0.x, by = static_cast<double>(p2.y) - p0.y,
+               bz = static_cast<double>(p2.z) - p0.z;
+  const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  // A triangle without area has no direction; it gets the zero vector instead of 0/0.
+  if (!(length > 0.0) || !std::isfinite(length)) return {0.0f, 0.0f, 0.0f};
+  return {static_cast<float>(nx / length), static_cast<float>(ny / length),
+          static_cast<float>(nz / length)};
+}
 // One normal per vertex: minus the normalised sum of the face normals of the triangles that
 // use it (a triangle counts once). A vertex no triangle uses, or whose face normals add up
 // to zero, keeps its normal. Corners outside 0..vertexCount-1 are ignored.

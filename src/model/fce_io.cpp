@@ -97,21 +97,32 @@ struct GeometryCheck {
   std::array<float, kMaxParts> radius{};    // ComputePartRadius of each part's positions
 };
 
-// Each vector is checked as it is read; with `radius`, the parts' radii are taken too.
+// Each vector is checked as it is read; with `radius`, the parts' radii are taken too. The
+// table is read in chunks that stay in the cache while they are converted, and the checks
+// are folded without branches, one verdict per part.
 bool ReadVectorTable(Reader& reader, std::vector<std::uint8_t>& scratch, const FceHeader& h,
                      std::uint64_t uncovered, ModelArray<Vector3>& out, GeometryCheck& check,
                      bool radius = false) {
+  constexpr std::size_t kVectorsPerChunk = kChunk / 12;
   for (std::uint32_t p = 0; p < h.PartCount; ++p) {
     const std::size_t n = static_cast<std::size_t>(h.PartVertexCount[p]);
-    if (!reader.Read(scratch, 12 * n)) return false;
     Vector3* v = out.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
     bool sane = true;
     float r = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t* b = scratch.data() + 12 * i;
-      v[i] = {GetF32(b), GetF32(b + 4), -GetF32(b + 8)};
-      sane = sane && SaneVector(v[i]);
-      if (radius) r = std::max({r, std::fabs(v[i].x), std::fabs(v[i].y), std::fabs(v[i].z)});
+    for (std::size_t at = 0; at < n; at += kVectorsPerChunk) {
+      const std::size_t m = std::min(kVectorsPerChunk, n - at);
+      if (!reader.Read(scratch, 12 * m)) return false;
+      const std::uint8_t* b = scratch.data();
+      Vector3* d = v + at;
+      for (std::size_t i = 0; i < m; ++i, b += 12) {
+        const float x = GetF32(b), y = GetF32(b + 4), z = -GetF32(b + 8);
+        d[i] = {x, y, z};
+        const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+        sane &= (ax <= kLargestModelNumber) & (ay <= kLargestModelNumber) &
+                (az <= kLargestModelNumber);  // false for not-a-number
+        // The radius counts only when every number is sane (a not-a-number refuses the file).
+        r = std::max(r, std::max(ax, std::max(ay, az)));
+      }
     }
     if (!sane) check.badNumber[p] = true;
     if (radius) check.radius[p] = r;
@@ -284,32 +295,48 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   for (std::uint64_t t = 0; t < nt; t += kChunk / kFceTriangleSize) {  // table 2
     const std::uint64_t n = std::min<std::uint64_t>(kChunk / kFceTriangleSize, nt - t);
     if (!reader.Read(scratch, static_cast<std::size_t>(n * kFceTriangleSize))) return false;
-    for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint8_t* b = scratch.data();
+    for (std::uint64_t i = 0; i < n; ++i, b += kFceTriangleSize) {
       const std::uint64_t index = t + i;
       // Parts are in order and follow each other from triangle 0 (CheckHeader).
       while (part < h.PartCount && index >= partEnd) {
         ++part;
         if (part < h.PartCount) partEnd += static_cast<std::uint64_t>(h.PartTriangleCount[part]);
       }
+      // The record as ReadFceTriangle reads it, with corners 1 and 2 (and their U and V)
+      // exchanged for the memory orientation, as for z above.
       Triangle& tr = model.Triangles[index];
-      ReadFceTriangle(scratch.data() + i * kFceTriangleSize, tr);
-      std::swap(tr.Corners[1], tr.Corners[2]);  // the memory orientation, as for z above
-      std::swap(tr.U[1], tr.U[2]);
-      std::swap(tr.V[1], tr.V[2]);
-      if (!marker) tr.SmoothingWord = 0;
-      for (int c = 0; c < 3; ++c)
-        if (!Sane(tr.U[c]) || !Sane(tr.V[c])) check.badTexture = true;
+      tr.VertexBase = 0;
+      tr.SmoothingWord = marker ? static_cast<std::uint16_t>(GetU32(b) >> 16) : 0;
+      const std::int32_t c0 = static_cast<std::int32_t>(GetU32(b + 4));
+      const std::int32_t c1 = static_cast<std::int32_t>(GetU32(b + 12));
+      const std::int32_t c2 = static_cast<std::int32_t>(GetU32(b + 8));
+      tr.Corners = {c0, c1, c2};
+      tr.FaceNormal = GetVector(b + 16);
+      tr.Flags = GetU32(b + 28);
+      const float u0 = GetF32(b + 32), u1 = GetF32(b + 40), u2 = GetF32(b + 36);
+      const float v0 = GetF32(b + 44), v1 = GetF32(b + 52), v2 = GetF32(b + 48);
+      tr.U = {u0, u1, u2};
+      tr.V = {v0, v1, v2};
+      const bool texture =
+          (std::fabs(u0) <= kLargestModelNumber) & (std::fabs(u1) <= kLargestModelNumber) &
+          (std::fabs(u2) <= kLargestModelNumber) & (std::fabs(v0) <= kLargestModelNumber) &
+          (std::fabs(v1) <= kLargestModelNumber) &
+          (std::fabs(v2) <= kLargestModelNumber);  // false for not-a-number
+      check.badTexture |= !texture;
       if (part < h.PartCount) {
-        const std::int32_t limit = h.PartVertexCount[part];
-        bool inside = true;
-        for (std::int32_t c : tr.Corners) inside = inside && c >= 0 && c < limit;
-        if (!inside) {
+        // 0 <= c < the part's used vertices, in one unsigned comparison: a negative corner
+        // becomes a large number, and the limit is never negative (CheckHeader).
+        const auto limit = static_cast<std::uint32_t>(h.PartVertexCount[part]);
+        if (!((static_cast<std::uint32_t>(c0) < limit) & (static_cast<std::uint32_t>(c1) < limit) &
+              (static_cast<std::uint32_t>(c2) < limit))) {
           check.badCorner[part] = true;
           continue;
         }
         const std::size_t first = 3 * static_cast<std::size_t>(h.PartFirstTriangle[part]);
         tr.VertexBase = static_cast<std::uint32_t>(first);
-        ComputeFaceNormals(model.Vertices.data() + first, &tr, 1);
+        const Vector3* vertices = model.Vertices.data() + first;
+        tr.FaceNormal = FaceNormalOf(vertices[c0], vertices[c1], vertices[c2]);
       } else {
         for (std::int32_t c : tr.Corners)
           if (c < 0 || c >= slots) check.badUncoveredCorner = true;
