@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "view3d/camera.h"
@@ -125,16 +127,30 @@ namespace {
 
 constexpr int kMaxCandidates = 32;
 
+// An array of n trivially constructible elements left uninitialised: only the pages that
+// are written get touched, however large the part.
+template <typename T>
+std::unique_ptr<T[]> Scratch(std::size_t n) {
+  static_assert(std::is_trivially_default_constructible_v<T>);
+  return std::unique_ptr<T[]>(new T[n > 0 ? n : 1]);
+}
+
 // Open-addressing table from grid cells to the chain of new vertices in that cell. Chains
-// are appended at the tail, so each lists its vertices in ascending order. The table grows
-// with the number of occupied cells (kept at most half full), so it stays small and warm in
-// the cache for parts whose corners weld into few vertices.
+// are appended at the tail, so each lists its vertices in ascending order, and every link
+// sits beside its vertex's position. Neighbouring cells (a 2 x 2 x 2 block) hash to
+// neighbouring slots, so the cells a search visits share cache lines. The table grows with
+// the number of occupied cells (kept at most half full), so it stays small and warm in the
+// cache for parts whose corners weld into few vertices.
 class VertexGrid {
  public:
-  VertexGrid(std::size_t vertexCapacity, float tolerance) {
+  struct Node {
+    float x, y, z;
+    int next;
+  };
+
+  VertexGrid(std::size_t vertexCapacity, float tolerance) : nodes_(Scratch<Node>(vertexCapacity)) {
     cells_.assign(64, Cell{});
     mask_ = cells_.size() - 1;
-    next_.assign(vertexCapacity, -1);
     // Cells at least four tolerances wide: the search box (1.25 tolerances either side, a
     // margin over the exact test) then spans at most two cells per axis.
     double cell = 8.0 * static_cast<double>(tolerance);
@@ -144,7 +160,27 @@ class VertexGrid {
     if (!std::isfinite(margin_)) margin_ = 0.0;  // every point lands in one cell then
   }
 
+  // Merges the ascending runs out[0, mid) and out[mid, end), the second at most 32 long.
+  static void MergeRuns(int* out, int mid, int end) {
+    int second[kMaxCandidates];
+    const int n = end - mid;
+    std::copy(out + mid, out + end, second);
+    int i = mid - 1, j = n - 1, k = end - 1;
+    while (j >= 0) {
+      if (i >= 0 && out[i] > second[j])
+        out[k--] = out[i--];
+      else
+        out[k--] = second[j--];
+    }
+  }
+
+  Vector3 Position(int vertex) const {
+    const Node& n = nodes_[vertex];
+    return Vector3{n.x, n.y, n.z};
+  }
+
   void Add(int vertex, const Vector3& p) {
+    nodes_[vertex] = Node{p.x, p.y, p.z, -1};
     const Key k{Coordinate(p.x), Coordinate(p.y), Coordinate(p.z)};
     Cell* c = &Find(k);
     if (c->head < 0) {
@@ -155,15 +191,16 @@ class VertexGrid {
       ++used_;
       c->key = k;
       c->head = c->tail = vertex;
+      recent_[RecentSlot(k)] = Recent{k, vertex};
     } else {
-      next_[c->tail] = vertex;
+      nodes_[c->tail].next = vertex;
       c->tail = vertex;
     }
   }
 
   // The first (up to 32) vertices, ascending, within `tolerance` of `a` on every axis.
-  int Candidates(const Vector3& a, float tolerance, const std::vector<Vector3>& positions,
-                 int* out) const {
+  // `out` holds 8 * 32 entries.
+  int Candidates(const Vector3& a, float tolerance, int* out) const {
     std::int32_t lo[3], hi[3];
     const float c[3] = {a.x, a.y, a.z};
     for (int i = 0; i < 3; ++i) {
@@ -173,26 +210,32 @@ class VertexGrid {
     // Up to eight chains, merged in ascending vertex order.
     int heads[8];
     int chains = 0;
-    for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
-      for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
-        for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
-          const Cell* cell = Lookup(Key{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                                        static_cast<std::int32_t>(z)});
-          if (cell && chains < 8) heads[chains++] = cell->head;
-        }
+    // One or two cells per axis: the axes spanning two are the bits of `wide`, and every
+    // subset of them one cell of the box (one loop, so one branch to predict).
+    const int wide = (hi[0] != lo[0]) | (hi[1] != lo[1]) << 1 | (hi[2] != lo[2]) << 2;
+    int m = 0;
+    do {
+      const int head = Head(Key{lo[0] + (m & 1), lo[1] + (m >> 1 & 1), lo[2] + (m >> 2 & 1)});
+      heads[chains] = head;
+      chains += head >= 0;
+      m = (m - wide) & wide;
+    } while (m != 0);
+    // Each chain's own first 32 matches, then the smallest 32 of those: the same vertices
+    // as merging the chains in order, without comparing heads on every step.
+    const Node* nodes = nodes_.get();
     int found = 0;
-    while (found < kMaxCandidates) {
-      int best = -1;
-      for (int i = 0; i < chains; ++i)
-        if (heads[i] >= 0 && (best < 0 || heads[i] < heads[best])) best = i;
-      if (best < 0) break;
-      const int v = heads[best];
-      heads[best] = next_[v];
-      const Vector3& p = positions[v];
-      if (std::fabs(p.x - a.x) <= tolerance && std::fabs(p.y - a.y) <= tolerance &&
-          std::fabs(p.z - a.z) <= tolerance)
-        out[found++] = v;
+    for (int i = 0; i < chains; ++i) {
+      const int start = found;
+      for (int v = heads[i]; v >= 0 && found - start < kMaxCandidates; v = nodes[v].next) {
+        const Node& p = nodes[v];
+        // Written always, kept when it matches: no branch to mispredict.
+        out[found] = v;
+        found += (std::fabs(p.x - a.x) <= tolerance) & (std::fabs(p.y - a.y) <= tolerance) &
+                 (std::fabs(p.z - a.z) <= tolerance);
+      }
+      if (start > 0 && found > start) MergeRuns(out, start, found);
     }
+    if (found > kMaxCandidates) found = kMaxCandidates;
     return found;
   }
 
@@ -207,23 +250,51 @@ class VertexGrid {
   };
 
   std::int32_t Coordinate(double v) const {
-    const double scaled = std::floor(v * inverse_);
-    // Clamping keeps the mapping monotonic, so nothing within reach is ever missed.
-    if (!(scaled > -1e9)) return std::isnan(scaled) ? 0 : -1000000000;
-    if (scaled > 1e9) return 1000000000;
-    return static_cast<std::int32_t>(scaled);
+    // floor(v / cell) clamped to +-1e9. Clamping keeps the mapping monotonic, so nothing
+    // within reach is ever missed; NaN lands in cell 0.
+    const double scaled = v * inverse_;
+    if (!(scaled >= -999999999.0)) return std::isnan(scaled) ? 0 : -1000000000;
+    if (scaled >= 1000000001.0) return 1000000000;
+    // Truncation and a step down for negative fractions: the floor, without a library call.
+    std::int32_t i = static_cast<std::int32_t>(scaled);
+    if (static_cast<double>(i) > scaled) --i;
+    return i;
   }
+  // The block of 2 x 2 x 2 cells picks a run of eight slots, the cell's place in the block
+  // one slot of the run.
   std::size_t Hash(const Key& k) const {
-    std::uint64_t h = static_cast<std::uint32_t>(k.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<std::uint32_t>(k.y) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<std::uint32_t>(k.z) * 0x165667B19E3779F9ull;
+    const std::uint32_t bx = static_cast<std::uint32_t>(k.x) >> 1;
+    const std::uint32_t by = static_cast<std::uint32_t>(k.y) >> 1;
+    const std::uint32_t bz = static_cast<std::uint32_t>(k.z) >> 1;
+    std::uint64_t h = bx * 0x9E3779B97F4A7C15ull;
+    h ^= by * 0xC2B2AE3D27D4EB4Full;
+    h ^= bz * 0x165667B19E3779F9ull;
     h ^= h >> 29;
-    return static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 32) & mask_;
+    const std::size_t run = static_cast<std::size_t>(h * 0xBF58476D1CE4E5B9ull >> 32) << 3;
+    const std::size_t place = (static_cast<std::uint32_t>(k.x) & 1) |
+                              (static_cast<std::uint32_t>(k.y) & 1) << 1 |
+                              (static_cast<std::uint32_t>(k.z) & 1) << 2;
+    return (run | place) & mask_;
   }
   Cell& Find(const Key& k) {
     std::size_t i = Hash(k);
     while (cells_[i].head >= 0 && !(cells_[i].key == k)) i = (i + 1) & mask_;
     return cells_[i];
+  }
+  // A cell's head never changes once the cell exists, so the recent answers (present or
+  // absent) stay right; a new cell overwrites its own slot.
+  std::size_t RecentSlot(const Key& k) const {
+    const std::uint32_t h = static_cast<std::uint32_t>(k.x) * 73856093u ^
+                            static_cast<std::uint32_t>(k.y) * 19349663u ^
+                            static_cast<std::uint32_t>(k.z) * 83492791u;
+    return (h ^ h >> 15) & (kRecent - 1);
+  }
+  int Head(const Key& k) const {
+    Recent& r = recent_[RecentSlot(k)];
+    if (r.key == k) return r.head;
+    const Cell* cell = Lookup(k);
+    r = Recent{k, cell ? cell->head : -1};
+    return r.head;
   }
   const Cell* Lookup(const Key& k) const {
     std::size_t i = Hash(k);
@@ -241,12 +312,34 @@ class VertexGrid {
       if (c.head >= 0) Find(c.key) = c;
   }
 
+  // The last answers for a few cells, small enough to stay in the first-level cache: the
+  // corners that follow one another search the same few cells.
+  static constexpr std::size_t kRecent = 1024;
+  struct Recent {
+    Key key{std::numeric_limits<std::int32_t>::min(), 0, 0};  // no cell has this x
+    int head = -1;
+  };
+
+  std::unique_ptr<Node[]> nodes_;
+  mutable std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
   std::vector<Cell> cells_;
-  std::vector<int> next_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
   double inverse_ = 0.0;
   double margin_ = 0.0;
+};
+
+// A position with no initialiser, for the scratch arrays.
+struct RawPosition {
+  float x, y, z;
+};
+
+// The triangles using one new vertex, as a chain through the uses.
+struct UserChain {
+  int head, tail;
+};
+struct Use {
+  int triangle, next;
 };
 
 }  // namespace
@@ -260,48 +353,45 @@ bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance)
   Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[part];
 
   try {
-    std::vector<Vector3> positions(slots), damaged(slots);
-    std::vector<std::int32_t> anim(slots);
-    std::vector<std::array<std::int32_t, 3>> corners(static_cast<std::size_t>(M));
+    // Entries past the last new vertex or use are never read, so none of these is cleared.
+    auto damaged = Scratch<RawPosition>(slots);
+    auto anim = Scratch<std::int32_t>(slots);
+    auto corners = Scratch<std::array<std::int32_t, 3>>(static_cast<std::size_t>(M));
     // Per new vertex, the chain of triangles (already numbered) using it, in order.
-    std::vector<int> userHead(slots, -1), userTail(slots, -1);
-    std::vector<int> userNext(slots, -1), userTriangle(slots, -1);
-    std::vector<int> limits(static_cast<std::size_t>(M));
-    std::vector<double> cosines(static_cast<std::size_t>(M));
+    auto users = Scratch<UserChain>(slots);
+    auto uses = Scratch<Use>(slots);
     VertexGrid grid(slots, tolerance);
     const bool anyTolerance = tolerance >= 0.0f;  // NaN or negative: nothing is coincident
 
-    for (int u = 0; u < M; ++u) {
-      limits[u] = GroupAngle(model, part, triangles[u].SmoothingWord);
-      cosines[u] = AngleLimitCosine(limits[u]);
-    }
-
     int t = 0;
-    int uses = 0;
-    int candidates[kMaxCandidates];
+    int used = 0;
+    int candidates[8 * kMaxCandidates];
     for (int u = 0; u < M; ++u) {
       const Triangle& tri = triangles[u];
+      const int limit = GroupAngle(model, part, tri.SmoothingWord);
+      const double cosine = AngleLimitCosine(limit);
       for (int v = 0; v < 3; ++v) {
         const std::int32_t w = tri.Corners[v];
         // A corner outside the part's slots (never made by the loader) reads as the origin.
         const bool inRange = w >= 0 && static_cast<std::size_t>(w) < slots;
         const Vector3 A = inRange ? model.Vertices[F + w] : Vector3{};
         int taken = -1;
-        const int found = anyTolerance ? grid.Candidates(A, tolerance, positions, candidates) : 0;
+        const int found = anyTolerance ? grid.Candidates(A, tolerance, candidates) : 0;
         for (int c = 0; c < found && taken < 0; ++c) {
           const int j = candidates[c];
           if (v == 2 && (j == corners[u][0] || j == corners[u][1])) continue;
-          for (int e = userHead[j]; e >= 0; e = userNext[e]) {
-            if (CanShareWithLimit(tri, triangles[userTriangle[e]], limits[u], cosines[u])) {
+          for (int e = users[j].head; e >= 0; e = uses[e].next) {
+            if (CanShareWithLimit(tri, triangles[uses[e].triangle], limit, cosine)) {
               taken = j;
               break;
             }
           }
         }
         if (taken < 0) {
-          positions[t] = A;
-          damaged[t] = inRange ? model.DamagedVertices[F + w] : Vector3{};
+          const Vector3 d = inRange ? model.DamagedVertices[F + w] : Vector3{};
+          damaged[t] = RawPosition{d.x, d.y, d.z};
           anim[t] = inRange ? model.VertexAnimFlags[F + w] : 0;
+          users[t] = UserChain{-1, -1};
           grid.Add(t, A);
           taken = t++;
         }
@@ -310,22 +400,23 @@ bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance)
       // Triangle u becomes one of the earlier triangles for the ones that follow; a vertex
       // it uses twice lists it once.
       for (int v = 0; v < 3; ++v) {
-        const int j = corners[u][v];
-        if (userTail[j] >= 0 && userTriangle[userTail[j]] == u) continue;
-        userTriangle[uses] = u;
-        if (userHead[j] < 0)
-          userHead[j] = uses;
+        UserChain& chain = users[corners[u][v]];
+        if (chain.tail >= 0 && uses[chain.tail].triangle == u) continue;
+        uses[used] = Use{u, -1};
+        if (chain.head < 0)
+          chain.head = used;
         else
-          userNext[userTail[j]] = uses;
-        userTail[j] = uses++;
+          uses[chain.tail].next = used;
+        chain.tail = used++;
       }
     }
 
     // Everything is computed; from here on nothing can fail.
     for (int u = 0; u < M; ++u) triangles[u].Corners = corners[u];
-    std::copy(positions.begin(), positions.begin() + t, model.Vertices.begin() + F);
-    std::copy(damaged.begin(), damaged.begin() + t, model.DamagedVertices.begin() + F);
-    std::copy(anim.begin(), anim.begin() + t, model.VertexAnimFlags.begin() + F);
+    for (int i = 0; i < t; ++i) model.Vertices[F + i] = grid.Position(i);
+    for (int i = 0; i < t; ++i)
+      model.DamagedVertices[F + i] = Vector3{damaged[i].x, damaged[i].y, damaged[i].z};
+    std::copy(anim.get(), anim.get() + t, model.VertexAnimFlags.begin() + F);
     h.PartVertexCount[part] = t;
     std::int64_t total = 0;
     for (int p = 0; p < model.PartCount(); ++p) total += h.PartVertexCount[p];
