@@ -42,6 +42,24 @@ std::string Messages::SystemErrorText(int code, const std::string& action,
 
 namespace {
 
+// Writes all `n` bytes to `fd`, going on after interrupted calls. 0 when every byte went,
+// else the error code (ENOSPC for a write that moved nothing).
+int WriteAll(int fd, const void* buffer, std::size_t n) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::write(fd, in + done, n - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return put < 0 ? errno : ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+int Whence(SeekFrom from) {
+  return from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+}
+
 // [SECTION] Files on POSIX calls -------------------------------------------------------------
 
 class PosixFile final : public File {
@@ -66,25 +84,15 @@ class PosixFile final : public File {
   }
 
   bool Write(const void* buffer, std::size_t n) override {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < n) {
-      ssize_t put = ::write(fd_, in + done, n - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        Fail(put < 0 ? errno : ENOSPC);
-        return false;
-      }
-      done += static_cast<std::size_t>(put);
+    if (const int code = WriteAll(fd_, buffer, n)) {
+      Fail(code);
+      return false;
     }
     return true;
   }
 
   bool Seek(std::int64_t offset, SeekFrom from) override {
-    int whence = from == SeekFrom::Start     ? SEEK_SET
-                 : from == SeekFrom::Current ? SEEK_CUR
-                                             : SEEK_END;
-    if (::lseek(fd_, static_cast<off_t>(offset), whence) < 0) {
+    if (::lseek(fd_, static_cast<off_t>(offset), Whence(from)) < 0) {
       Fail(errno);
       return false;
     }
@@ -173,21 +181,11 @@ class PosixReplacement final : public ReplacementFile {
   bool Read(void*, std::size_t) override { return Fail(EBADF); }
   bool Write(const void* buffer, std::size_t n) override {
     if (fd_ < 0 || closed_) return Fail(EBADF);
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < n) {
-      ssize_t put = ::write(fd_, in + done, n - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return Fail(put < 0 ? errno : ENOSPC);
-      done += static_cast<std::size_t>(put);
-    }
+    if (const int code = WriteAll(fd_, buffer, n)) return Fail(code);
     return true;
   }
   bool Seek(std::int64_t offset, SeekFrom from) override {
-    int whence = from == SeekFrom::Start     ? SEEK_SET
-                 : from == SeekFrom::Current ? SEEK_CUR
-                                             : SEEK_END;
-    if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(offset), whence) < 0)
+    if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(offset), Whence(from)) < 0)
       return Fail(fd_ < 0 ? EBADF : errno);
     return true;
   }
