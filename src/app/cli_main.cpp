@@ -22,7 +22,7 @@ const CliCommand kCommands[] = {
      "[--texture FILE] [--threads N]",
      RunRender},
     {"viv",
-     "list A.viv [--json] | extract A.viv DIR [NAMES...] | pack OUT.viv FILES... | "
+     "list A.viv [--json] | extract A.viv DIR [NAME|NAME#K...] [--force] | pack OUT.viv FILES... | "
      "replace A.viv NAME FILE",
      RunViv},
     {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj", RunExportCar},

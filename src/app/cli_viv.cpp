@@ -112,6 +112,12 @@ int Finish(const std::string& text) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The reading limit of archives in a message: "512 MiB (536870912 bytes)".
+std::string ArchiveLimitText() {
+  return std::to_string(kLargestArchiveFile >> 20) + " MiB (" +
+         std::to_string(kLargestArchiveFile) + " bytes)";
+}
+
 int VivList(int argc, char** argv) {
   const bool json = argc == 3 && std::strcmp(argv[2], "--json") == 0;
   if (argc != 2 && !json) return -1;
@@ -119,6 +125,7 @@ int VivList(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   LoadedArchive archive;
   if (!ReadCarArchive(*files, messages, argv[1], archive)) return 1;
+  const std::vector<NameOccurrence> occurrences = ArchiveNameOccurrences(archive.listing);
   std::string out;
   if (json) {
     out += "{\n  \"size\": " + std::to_string(archive.bytes.size()) + ",\n";
@@ -128,17 +135,28 @@ int VivList(int argc, char** argv) {
       const ArchiveEntry& e = archive.listing.entries[i];
       out += i ? ",\n    {\"name\": " : "\n    {\"name\": ";
       AppendJsonString(out, Windows1252ToUtf8(e.name));
-      out += ", \"offset\": " + std::to_string(e.offset) + ", \"size\": " + std::to_string(e.size) +
-             "}";
+      out += ", \"offset\": " + std::to_string(e.offset) + ", \"size\": " + std::to_string(e.size);
+      if (occurrences[i].of > 1)
+        out += ", \"duplicate\": " + std::to_string(occurrences[i].number) +
+               ", \"of\": " + std::to_string(occurrences[i].of);
+      out += "}";
     }
     out += archive.listing.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
   } else {
-    for (const ArchiveEntry& e : archive.listing.entries) {
+    for (std::size_t i = 0; i < archive.listing.entries.size(); ++i) {
+      const ArchiveEntry& e = archive.listing.entries[i];
       char numbers[48];
-      std::snprintf(numbers, sizeof numbers, " %10u %10u\n", e.offset, e.size);
-      std::string name = e.name;
-      if (name.size() < 24) name.resize(24, ' ');
+      std::snprintf(numbers, sizeof numbers, " %10u %10u", e.offset, e.size);
+      const std::string shown = ShownName(e.name);
+      std::string name = Windows1252ToUtf8(shown);
+      if (shown.size() < 24) name.append(24 - shown.size(), ' ');
       out += name + numbers;
+      // A name held by several entries: each is extracted by its number, as NAME#K.
+      if (occurrences[i].of > 1)
+        out += "  duplicate " + std::to_string(occurrences[i].number) + " of " +
+               std::to_string(occurrences[i].of) + ": " + Windows1252ToUtf8(shown) + "#" +
+               std::to_string(occurrences[i].number);
+      out += "\n";
     }
   }
   return Finish(out);
@@ -151,67 +169,179 @@ bool PlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+int ExtractFailed(const std::string& text) {
+  std::fprintf(stderr, "vornelle-cli viv extract: %s\n", text.c_str());
+  return 1;
+}
+
+// viv extract A.viv DIR [NAME|NAME#K ...] [--force]: every entry's file is made in DIR itself.
+// Nothing is written through a link, nothing already there is replaced without --force (which
+// replaces a link, not its target), and names that several entries share are taken only one
+// by one, by number.
 int VivExtract(int argc, char** argv) {
-  if (argc < 3) return -1;
+  std::vector<std::string> args;
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--force") == 0)
+      force = true;
+    else
+      args.push_back(argv[i]);
+  }
+  if (args.size() < 2) return -1;
   StderrMessages messages;
   auto files = MakePosixFileSystem(messages);
   LoadedArchive archive;
-  if (!ReadCarArchive(*files, messages, argv[1], archive)) return 1;
-  const std::string folder = argv[2];
-  if (!files->IsDirectory(folder)) {
-    std::fprintf(stderr, "vornelle-cli viv extract: '%s' is not a folder\n", folder.c_str());
-    return 1;
-  }
+  if (!ReadCarArchive(*files, messages, args[0], archive)) return 1;
+  const ArchiveListing& listing = archive.listing;
+  const std::vector<NameOccurrence> occurrences = ArchiveNameOccurrences(listing);
   std::vector<int> chosen;
-  for (int i = 3; i < argc; ++i) {
-    const int index = FindArchiveEntry(archive.listing, argv[i]);
-    if (index < 0) {
-      std::fprintf(stderr, "vornelle-cli viv extract: the archive has no entry '%s'\n", argv[i]);
-      return 1;
-    }
+  std::vector<std::string> asked;  // as the user named them, beside `chosen`
+  for (std::size_t a = 2; a < args.size(); ++a) {
+    int count = 0;
+    const int index = SelectArchiveEntry(listing, args[a], count);
+    const std::string shown = "'" + ShownName(args[a]) + "'";
+    if (index == kSharedName)
+      return ExtractFailed("the archive holds " + std::to_string(count) + " entries named " +
+                           shown + ": name one of them as " + ShownName(args[a]) + "#1 to " +
+                           ShownName(args[a]) + "#" + std::to_string(count));
+    if (index < 0) return ExtractFailed("the archive has no entry " + shown);
     chosen.push_back(index);
+    asked.push_back(args[a]);
   }
-  if (argc == 3)
-    for (std::size_t i = 0; i < archive.listing.entries.size(); ++i)
+  if (args.size() == 2) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+      if (occurrences[i].of > 1) {
+        const std::string& name = listing.entries[i].name;
+        return ExtractFailed("the archive holds " + std::to_string(occurrences[i].of) +
+                             " entries named '" + ShownName(name) +
+                             "', which would be written over one another: nothing is "
+                             "extracted; extract them one by one as " + ShownName(name) +
+                             "#1 to " + ShownName(name) + "#" + std::to_string(occurrences[i].of));
+      }
       chosen.push_back(static_cast<int>(i));
-  for (int index : chosen) {
-    if (!PlainFileName(archive.listing.entries[index].name)) {
-      std::fprintf(stderr, "vornelle-cli viv extract: entry %d has a name that is no file name\n",
-                   index + 1);
+      asked.push_back(listing.entries[i].name);
+    }
+  }
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const std::string& name = listing.entries[static_cast<std::size_t>(chosen[k])].name;
+    if (!PlainFileName(name))
+      return ExtractFailed("entry " + std::to_string(chosen[k] + 1) + " '" + ShownName(name) +
+                           "' has a name that is no file name");
+    for (std::size_t j = 0; j < k; ++j)
+      if (SameArchiveName(listing.entries[static_cast<std::size_t>(chosen[j])].name, name))
+        return ExtractFailed("'" + ShownName(asked[j]) + "' and '" + ShownName(asked[k]) +
+                             "' would both be written to '" + ShownName(name) +
+                             "': extract them one at a time");
+  }
+
+  const std::string& folder = args[1];
+  if (!files->IsDirectory(folder)) {
+    if (files->NameTaken(folder)) return ExtractFailed("'" + folder + "' is not a folder");
+    errno = 0;
+    if (!files->MakeFolders(folder)) {
+      messages.SystemError(errno ? errno : EIO, "making the folder", folder);
       return 1;
     }
   }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (!force) {
+    std::string taken;
+    int count = 0;
+    for (int index : chosen) {
+      const std::string path = prefix + listing.entries[static_cast<std::size_t>(index)].name;
+      if (!files->NameTaken(path)) continue;
+      if (++count <= 3) taken += (taken.empty() ? "'" : ", '") + ShownName(path) + "'";
+    }
+    if (count > 3) taken += " and " + std::to_string(count - 3) + " more";
+    if (count > 0)
+      return ExtractFailed(taken + (count == 1 ? " already exists" : " already exist") +
+                           " (a file, a folder or a link): nothing is extracted; --force "
+                           "replaces them (a link itself, never the file it points to)");
+  }
+  WriteOptions options;
+  options.followLinks = false;
+  options.replaceExisting = force;
   for (int index : chosen) {
-    const ArchiveEntry& e = archive.listing.entries[index];
-    const std::vector<std::uint8_t> bytes(archive.bytes.begin() + e.offset,
-                                          archive.bytes.begin() + e.offset + e.size);
-    if (!WriteFileSafely(*files, messages, folder + "/" + e.name, bytes.data(), bytes.size()))
+    const ArchiveEntry& e = listing.entries[static_cast<std::size_t>(index)];
+    const std::string path = prefix + e.name;
+    const std::uint8_t* data = archive.bytes.data() + e.offset;
+    errno = 0;
+    std::unique_ptr<ReplacementFile> file = files->BeginReplacing(path, options);
+    if (!file) {
+      if (errno == EEXIST)
+        return ExtractFailed("'" + ShownName(path) + "' appeared while extracting: it is left "
+                             "as it is");
+      messages.SystemError(errno ? errno : EIO, "writing", path);
       return 1;
-    std::printf("%s\n", e.name.c_str());
+    }
+    if (!file->Write(data, e.size)) return 1;  // the file showed its error
+    errno = 0;
+    if (!file->Commit()) {
+      if (errno == EEXIST)
+        return ExtractFailed("'" + ShownName(path) + "' appeared while extracting: it is left "
+                             "as it is");
+      messages.SystemError(errno ? errno : EIO, "writing", path);
+      return 1;
+    }
+    std::printf("%s\n", Windows1252ToUtf8(ShownName(e.name)).c_str());
   }
   return 0;
 }
 
+int PackFailed(const std::string& text) {
+  std::fprintf(stderr, "vornelle-cli viv pack: %s\n", text.c_str());
+  return 1;
+}
+
+// viv pack OUT.viv FILES...: the names are the files' base names, which must all differ (as the
+// archive compares them, without case), and the archive must stay within what is read back;
+// both are known before any file is read.
 int VivPack(int argc, char** argv) {
   if (argc < 2) return -1;
   StderrMessages messages;
   auto files = MakePosixFileSystem(messages);
-  std::vector<std::vector<std::uint8_t>> contents(static_cast<std::size_t>(argc - 2));
-  std::vector<ArchiveBlock> blocks;
-  for (int i = 2; i < argc; ++i) {
-    std::vector<std::uint8_t>& bytes = contents[i - 2];
-    if (!ReadWholeFile(*files, messages, argv[i], bytes, kLargestArchiveFile)) {
-      std::fprintf(stderr, "vornelle-cli viv pack: '%s' cannot be read\n", argv[i]);
+  const std::size_t n = static_cast<std::size_t>(argc - 2);
+  std::vector<std::string> names(n);
+  std::uint64_t total = kArchiveHeaderFixed;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string path = argv[i + 2];
+    names[i] = BaseNameOf(path);
+    if (!PlainFileName(names[i])) return PackFailed("'" + path + "' names no file");
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameArchiveName(names[j], names[i]))
+        return PackFailed("'" + std::string(argv[j + 2]) + "' and '" + path +
+                          "' would both be entry '" + ShownName(names[i]) +
+                          "' (names are compared without case): nothing is packed");
+    errno = 0;
+    std::unique_ptr<File> file = files->OpenForReading(path);
+    if (!file) {
+      messages.SystemError(errno ? errno : ENOENT, "reading", path);
       return 1;
     }
-    blocks.push_back(ArchiveBlock{BaseNameOf(argv[i]), bytes.data(), bytes.size()});
+    const std::int64_t size = file->Size();
+    file->Close();
+    if (size < 0) return PackFailed("'" + path + "' cannot be read");
+    total += 8 + names[i].size() + 1 + static_cast<std::uint64_t>(size);
+  }
+  if (total > kLargestArchiveFile)
+    return PackFailed("the archive would be " + std::to_string(total) +
+                      " bytes, more than the " + ArchiveLimitText() +
+                      " that an archive is read up to: nothing is packed");
+  std::vector<std::vector<std::uint8_t>> contents(n);
+  std::vector<ArchiveBlock> blocks;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<std::uint8_t>& bytes = contents[i];
+    if (!ReadWholeFile(*files, messages, argv[i + 2], bytes, kLargestArchiveFile))
+      return PackFailed("'" + std::string(argv[i + 2]) + "' cannot be read");
+    blocks.push_back(ArchiveBlock{names[i], bytes.data(), bytes.size()});
   }
   std::vector<std::uint8_t> out;
   std::string fault;
-  if (!WriteArchive(blocks, out, fault)) {
-    std::fprintf(stderr, "vornelle-cli viv pack: %s\n", fault.c_str());
-    return 1;
-  }
+  if (!WriteArchive(blocks, out, fault)) return PackFailed(fault);
+  if (out.size() > kLargestArchiveFile)  // a file grew since its size was taken
+    return PackFailed("the archive would be " + std::to_string(out.size()) +
+                      " bytes, more than the " + ArchiveLimitText() +
+                      " that an archive is read up to: nothing is packed");
   return WriteFileSafely(*files, messages, argv[1], out.data(), out.size()) ? 0 : 1;
 }
 
@@ -221,9 +351,19 @@ int VivReplace(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   LoadedArchive archive;
   if (!ReadCarArchive(*files, messages, argv[1], archive)) return 1;
-  const int index = FindArchiveEntry(archive.listing, argv[2]);
+  int count = 0;
+  const int index = SelectArchiveEntry(archive.listing, argv[2], count);
+  if (index == kSharedName) {
+    std::fprintf(stderr,
+                 "vornelle-cli viv replace: the archive holds %d entries named '%s': name one "
+                 "of them as %s#1 to %s#%d\n",
+                 count, ShownName(argv[2]).c_str(), ShownName(argv[2]).c_str(),
+                 ShownName(argv[2]).c_str(), count);
+    return 1;
+  }
   if (index < 0) {
-    std::fprintf(stderr, "vornelle-cli viv replace: the archive has no entry '%s'\n", argv[2]);
+    std::fprintf(stderr, "vornelle-cli viv replace: the archive has no entry '%s'\n",
+                 ShownName(argv[2]).c_str());
     return 1;
   }
   std::vector<std::uint8_t> bytes;
@@ -232,12 +372,20 @@ int VivReplace(int argc, char** argv) {
     return 1;
   }
   std::vector<ArchiveBlock> blocks = ArchiveBlocks(archive.bytes.data(), archive.listing);
-  blocks[index].data = bytes.data();
-  blocks[index].size = bytes.size();
+  const std::size_t at = static_cast<std::size_t>(index);
+  blocks[at].data = bytes.data();
+  blocks[at].size = bytes.size();
   std::vector<std::uint8_t> out;
   std::string fault;
   if (!WriteArchive(blocks, out, fault)) {
     std::fprintf(stderr, "vornelle-cli viv replace: %s\n", fault.c_str());
+    return 1;
+  }
+  if (out.size() > kLargestArchiveFile) {
+    std::fprintf(stderr,
+                 "vornelle-cli viv replace: the archive would be %zu bytes, more than the %s "
+                 "that an archive is read up to: nothing is replaced\n",
+                 out.size(), ArchiveLimitText().c_str());
     return 1;
   }
   return WriteFileSafely(*files, messages, argv[1], out.data(), out.size()) ? 0 : 1;

@@ -34,11 +34,15 @@ void PutBigU32(std::uint8_t* p, std::uint32_t v) {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// "entry 3 'car.fce'" for messages; names are shown as stored, control bytes as '?'.
+// "entry 3 'car.fce'" for messages.
 std::string EntryLabel(std::size_t index, const std::string& name) {
-  std::string shown;
-  for (char c : name.substr(0, 64)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-  return "entry " + std::to_string(index + 1) + " '" + shown + "'";
+  return "entry " + std::to_string(index + 1) + " '" + ShownName(name) + "'";
+}
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
 }
 
 }  // namespace
@@ -56,6 +60,68 @@ int FindArchiveEntry(const ArchiveListing& listing, std::string_view name) {
   for (std::size_t i = 0; i < listing.entries.size(); ++i)
     if (SameArchiveName(listing.entries[i].name, name)) return static_cast<int>(i);
   return -1;
+}
+
+std::vector<NameOccurrence> ArchiveNameOccurrences(const ArchiveListing& listing) {
+  const std::size_t n = listing.entries.size();
+  std::vector<NameOccurrence> occurrences(n);
+  std::vector<std::string> lower(n);
+  for (std::size_t i = 0; i < n; ++i) lower[i] = LowerName(listing.entries[i].name);
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return lower[a] < lower[b]; });
+  for (std::size_t first = 0; first < n;) {
+    std::size_t last = first + 1;
+    while (last < n && lower[order[last]] == lower[order[first]]) ++last;
+    for (std::size_t k = first; k < last; ++k)
+      occurrences[order[k]] = {static_cast<std::uint32_t>(k - first + 1),
+                               static_cast<std::uint32_t>(last - first)};
+    first = last;
+  }
+  return occurrences;
+}
+
+int SelectArchiveEntry(const ArchiveListing& listing, std::string_view selector, int& count) {
+  count = 0;
+  int found = kNoSuchEntry;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i)
+    if (SameArchiveName(listing.entries[i].name, selector) && count++ == 0)
+      found = static_cast<int>(i);
+  if (count == 1) return found;
+  if (count > 1) return kSharedName;
+  const std::size_t hash = selector.rfind('#');
+  if (hash == std::string_view::npos || hash + 1 == selector.size() || hash + 8 < selector.size())
+    return kNoSuchEntry;
+  std::uint32_t wanted = 0;
+  for (char c : selector.substr(hash + 1)) {
+    if (c < '0' || c > '9') return kNoSuchEntry;
+    wanted = wanted * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  const std::string_view name = selector.substr(0, hash);
+  std::uint32_t seen = 0;
+  for (std::size_t i = 0; i < listing.entries.size(); ++i)
+    if (SameArchiveName(listing.entries[i].name, name) && ++seen == wanted)
+      return static_cast<int>(i);
+  return kNoSuchEntry;
+}
+
+std::string ShownName(std::string_view name) {
+  constexpr std::size_t kShown = 64;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : name.substr(0, kShown)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  if (name.size() > kShown) shown += "...";
+  return shown;
 }
 
 // [SECTION] Reading --------------------------------------------------------------------------

@@ -43,6 +43,25 @@ bool SameArchiveName(std::string_view a, std::string_view b);
 // The first entry whose name matches `name`, -1 when there is none.
 int FindArchiveEntry(const ArchiveListing& listing, std::string_view name);
 
+// Where an entry stands among the entries of its name: the `number`-th of `of` (1 of 1 for a
+// name no other entry has).
+struct NameOccurrence {
+  std::uint32_t number = 1;
+  std::uint32_t of = 1;
+};
+// The occurrence of every entry, in directory order.
+std::vector<NameOccurrence> ArchiveNameOccurrences(const ArchiveListing& listing);
+// The entry that `selector` names: a name held by one entry, or "NAME#K" for the K-th entry
+// named NAME (K from 1). kNoSuchEntry when none matches; kSharedName when the name is held by
+// several entries (then `count` tells how many), which only "NAME#K" tells apart.
+constexpr int kNoSuchEntry = -1;
+constexpr int kSharedName = -2;
+int SelectArchiveEntry(const ArchiveListing& listing, std::string_view selector, int& count);
+
+// An entry name as messages and listings show it: at most 64 bytes (then "..."), control
+// characters and DEL shown as \xNN (the name stays in its own code page).
+std::string ShownName(std::string_view name);
+
 // [SECTION] Reading --------------------------------------------------------------------------
 
 // True when the bytes start with the archive mark "BIGF".

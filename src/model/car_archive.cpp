@@ -84,7 +84,13 @@ bool ReadCarArchive(FileSystem& files, Messages& messages, const std::string& pa
   }
   const std::int64_t size = file->Size();
   if (size < 0 || static_cast<std::uint64_t>(size) > kLargestArchiveFile) {
-    messages.Error("Car archive '" + BaseName(path) + "' is too large to be read!");
+    messages.Error("Car archive '" + BaseName(path) + "' is too large to be read" +
+                   (size < 0 ? std::string()
+                             : ": " + std::to_string(size) + " bytes, more than the " +
+                                   std::to_string(kLargestArchiveFile >> 20) + " MiB (" +
+                                   std::to_string(kLargestArchiveFile) +
+                                   " bytes) that an archive is read up to") +
+                   "!");
     return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -145,6 +151,13 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
                           const std::string& source, const std::string& entry,
                           const std::string& target, FceFormat format) {
   try {
+    // A model goes only where a model is kept: an entry named *.fce.
+    if (!IsFceName(entry)) {
+      messages.Error("Car archive '" + BaseName(target) + "': the entry '" + ShownName(entry) +
+                     "' is no FCE model (a car is saved only into an entry named *.fce); the "
+                     "car is not saved!");
+      return false;
+    }
     LoadedArchive archive;
     if (!source.empty() && !ReadCarArchive(files, messages, source, archive)) return false;
     if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
@@ -161,7 +174,10 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
     }
     std::vector<std::uint8_t> bytes;
     std::string fault;
-    if (!WriteArchive(blocks, bytes, fault)) {
+    if (WriteArchive(blocks, bytes, fault) && bytes.size() > kLargestArchiveFile)
+      fault = "it would be " + std::to_string(bytes.size()) + " bytes, more than an archive is " +
+              "read up to (" + std::to_string(kLargestArchiveFile >> 20) + " MiB)";
+    if (!fault.empty()) {
       messages.Error("Car archive '" + BaseName(target) + "' cannot be written: " + fault + "!");
       return false;
     }

@@ -7,10 +7,12 @@
 // [SECTION] Memory file and helpers
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -161,10 +163,68 @@ bool ResolveTarget(const std::string& path, std::string& real, bool& exists, str
   return false;
 }
 
+// The temporary file's name: ".vrnl" + the process id + "." + 10 random letters and digits +
+// ".tmp" in `folder`.
+std::string TemporaryName(const std::string& folder, std::mt19937_64& random) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string leaf = ".vrnl" + std::to_string(::getpid()) + ".";
+  for (int i = 0; i < 10; ++i) leaf += kLetters[random() % (sizeof kLetters - 1)];
+  leaf += ".tmp";
+  return (folder == "/" ? "" : folder) + "/" + leaf;
+}
+
+std::mt19937_64 SeededRandom() {
+  std::random_device device;
+  return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                         static_cast<std::uint64_t>(::getpid()));
+}
+
+// The process id in a temporary file's name, 0 when the name is not one of ours.
+long TemporaryNamePid(const std::string& leaf) {
+  constexpr std::size_t kRandom = 10, kEnd = 4;  // the letters, ".tmp"
+  if (leaf.size() < 5 + 2 + kRandom + kEnd || leaf.compare(0, 5, ".vrnl") != 0 ||
+      leaf.compare(leaf.size() - kEnd, kEnd, ".tmp") != 0)
+    return 0;
+  std::size_t at = 5;
+  long pid = 0;
+  while (at < leaf.size() && leaf[at] >= '0' && leaf[at] <= '9' && pid < 100000000L)
+    pid = pid * 10 + (leaf[at++] - '0');
+  if (at == 5 || leaf[at] != '.' || leaf.size() - at - 1 != kRandom + kEnd) return 0;
+  for (std::size_t i = at + 1; i < leaf.size() - kEnd; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(leaf[i]))) return 0;
+  return pid;
+}
+
+// Removes, in `folder`, the temporary files of this user whose writing process has ended.
+int RemoveDeadWritersFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> found;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string leaf = entry->d_name;
+    const long pid = TemporaryNamePid(leaf);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A process that runs (or one of another user, EPERM) keeps its file.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    found.push_back((folder == "/" ? "" : folder) + "/" + leaf);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& path : found) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 class PosixReplacement final : public ReplacementFile {
  public:
+  // `temporary` empty: `fd` is an unnamed file (O_TMPFILE) of the real file's folder.
   PosixReplacement(int fd, Messages* messages, std::string shownPath, std::string temporary,
-                   std::string real, bool existed, const struct stat& old, bool durable)
+                   std::string real, bool existed, const struct stat& old, bool durable,
+                   bool replaceExisting)
       : fd_(fd),
         messages_(messages),
         shown_(std::move(shownPath)),
@@ -172,10 +232,11 @@ class PosixReplacement final : public ReplacementFile {
         real_(std::move(real)),
         existed_(existed),
         old_(old),
-        durable_(durable) {}
+        durable_(durable),
+        replace_(replaceExisting) {}
   ~PosixReplacement() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
   }
 
   bool Read(void*, std::size_t) override { return Fail(EBADF); }
@@ -211,10 +272,43 @@ class PosixReplacement final : public ReplacementFile {
         (void)!::fchown(fd_, (uid_t)-1, old_.st_gid);
       if (::fchmod(fd_, old_.st_mode & 07777) != 0) return false;
     }
+    if (temporary_.empty()) {
+      // The unnamed file gets a name: the target's own when nothing may be replaced (the
+      // link fails on anything there), else a temporary one that the rename then puts in place.
+      const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+      if (!replace_) {
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, real_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+          return false;
+        linked_ = real_;
+      } else {
+        std::mt19937_64 random = SeededRandom();
+        for (int attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
+          const std::string name = TemporaryName(FolderOf(real_), random);
+          if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            temporary_ = name;
+          else if (errno != EEXIST)
+            return false;
+        }
+        if (temporary_.empty()) return false;
+      }
+    }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return false;  // some file systems report a lost write only here
-    if (::rename(temporary_.c_str(), real_.c_str()) != 0) return false;
+    if (::close(fd) != 0) {  // some file systems report a lost write only here
+      const int code = errno;
+      if (!linked_.empty()) ::unlink(linked_.c_str());
+      errno = code;
+      return false;
+    }
+    if (linked_.empty()) {
+      if (replace_) {
+        if (::rename(temporary_.c_str(), real_.c_str()) != 0) return false;
+      } else {
+        // Put in place only where nothing stands: a link fails on any name that is taken.
+        if (::link(temporary_.c_str(), real_.c_str()) != 0) return false;
+        ::unlink(temporary_.c_str());
+      }
+    }
     committed_ = true;
     if (durable_) {
       // The rename itself lives in the folder. Once it is done the new content is in place,
@@ -241,22 +335,30 @@ class PosixReplacement final : public ReplacementFile {
   bool existed_;
   struct stat old_;
   bool durable_;
+  bool replace_;
+  std::string linked_;  // the unnamed file linked in at the target itself
   bool closed_ = false;
   bool committed_ = false;
 };
 
-// Makes the temporary file: ".vrnl" + 10 random letters and digits + ".tmp" in `folder`,
-// exclusive and never through a link. -1 with errno set on failure.
+// Makes the temporary file in `folder`: an unnamed one where the system allows it (`name`
+// empty), else a named one, exclusive and never through a link. -1 with errno set on failure.
 int MakeTemporaryFile(const std::string& folder, unsigned mode, std::string& name) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::random_device device;
-  std::mt19937_64 random((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-                         static_cast<std::uint64_t>(::getpid()));
+  name.clear();
+#ifdef O_TMPFILE
+  const char* off = std::getenv("VORNELLE_NO_O_TMPFILE");  // for the tests of the named file
+  if (!off || !*off) {
+    const int fd =
+        ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+    // It is of use only when it can be linked in later, through /proc.
+    if (fd >= 0 && ::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) == 0)
+      return fd;
+    if (fd >= 0) ::close(fd);
+  }
+#endif
+  std::mt19937_64 random = SeededRandom();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string leaf = ".vrnl";
-    for (int i = 0; i < 10; ++i) leaf += kLetters[random() % (sizeof kLetters - 1)];
-    leaf += ".tmp";
-    name = (folder == "/" ? "" : folder) + "/" + leaf;
+    name = TemporaryName(folder, random);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -304,11 +406,26 @@ class Posix final : public FileSystem {
       errno = ENOENT;
       return nullptr;
     }
-    if (!ResolveTarget(path, real, exists, st)) return nullptr;
+    if (options.followLinks) {
+      if (!ResolveTarget(path, real, exists, st)) return nullptr;
+    } else {
+      real = path;
+      exists = ::lstat(path.c_str(), &st) == 0;
+      if (!exists && errno != ENOENT) return nullptr;
+      if (exists && S_ISLNK(st.st_mode) && options.replaceExisting) {
+        exists = false;  // the link itself is replaced, by a new file of its own
+        std::memset(&st, 0, sizeof st);
+      }
+    }
+    if (exists && !options.replaceExisting) {
+      errno = EEXIST;
+      return nullptr;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
       errno = NotAFile(st);
       return nullptr;
     }
+    if (options.durable) RemoveDeadWritersFiles(FolderOf(real));
     // The system's own rule for opening the file for writing, with the effective ids; the
     // superuser passes it as the system lets it write.
     if (exists && ::faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
@@ -316,7 +433,7 @@ class Posix final : public FileSystem {
     const int fd = MakeTemporaryFile(FolderOf(real), exists ? 0600 : options.newMode, temporary);
     if (fd < 0) return nullptr;
     return std::make_unique<PosixReplacement>(fd, messages, path, temporary, real, exists, st,
-                                              options.durable);
+                                              options.durable, options.replaceExisting);
   }
   bool Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
   bool Rename(const std::string& from, const std::string& to) override {
@@ -325,6 +442,29 @@ class Posix final : public FileSystem {
   bool Exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+  bool MakeFolders(const std::string& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return true;
+      errno = ENOTDIR;
+      return false;
+    }
+    const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash)))
+      return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
+  }
+  bool NameTaken(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+  }
+  int RemoveAbandonedTemporaryFiles(const std::string& path) override {
+    std::string real;
+    bool exists = false;
+    struct stat st;
+    if (!ResolveTarget(path, real, exists, st)) return 0;
+    return RemoveDeadWritersFiles(FolderOf(real));
   }
   bool IsDirectory(const std::string& path) override {
     struct stat st;

@@ -148,7 +148,11 @@ class MemoryReplacement final : public ReplacementFile {
 }  // namespace
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::BeginReplacing(const std::string& path,
-                                                                  const WriteOptions&) {
+                                                                  const WriteOptions& options) {
+  if (!options.replaceExisting && NameTaken(path)) {
+    errno = EEXIST;
+    return nullptr;
+  }
   if (path.empty() || fail_create.count(path) || directories.count(path) ||
       special_files.count(path)) {
     errno = path.empty()              ? ENOENT

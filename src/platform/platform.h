@@ -12,6 +12,7 @@
 // headless one in headless.h that records what was shown and answers from a script.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -87,6 +88,12 @@ struct WriteOptions {
   bool quiet = false;       // failures show nothing (the settings file)
   bool durable = true;      // fsync the file and its folder; false for scratch files (undo slots)
   unsigned newMode = 0666;  // permission bits of a file that did not exist, less the umask
+  // False (extraction): the name itself is written in its folder, and a symbolic link standing
+  // there is never followed: it is replaced by the new file (with replaceExisting) or refused.
+  bool followLinks = true;
+  // False: anything already standing at the name (a file, a link, a folder) refuses the write
+  // with EEXIST, checked again at the moment the file is put in place.
+  bool replaceExisting = true;
 };
 
 // A file being written in place of another: writes go to a temporary file of its own in the
@@ -136,14 +143,33 @@ class FileSystem {
   // Folders of running processes, of other users, without a lock file (made by an older
   // program or being made right now) or holding folders stay. Returns how many went.
   virtual int RemoveAbandonedTempDirectories(const std::string& prefix) = 0;
+  // Makes the folder `path` and the folders above it that are missing (as mkdir -p); true when
+  // it is a folder afterwards, else false with errno set.
+  virtual bool MakeFolders(const std::string& path) {
+    (void)path;
+    errno = ENOSYS;
+    return false;
+  }
+  // True when anything at all stands at `path` itself: a file, a folder, or a symbolic link
+  // whatever it points to (a dangling one too).
+  virtual bool NameTaken(const std::string& path) { return Exists(path); }
+  // Removes the temporary files that writers of ended processes of this user left in the
+  // folder that holds `path` (a killed save); never those of running processes. Returns how
+  // many went. The safe writer does it before each save; the editor at start too.
+  virtual int RemoveAbandonedTemporaryFiles(const std::string& path) {
+    (void)path;
+    return 0;
+  }
 };
 
 // The one way a file of the user is written: the car, an undo slot, an exported part, the
 // settings file, a rendered picture (and whatever else comes). `write` fills the File it is
 // handed (it may Close it) and returns false when a write failed.
-//   * The data go to a temporary file with a short unique name of its own, made with
-//     O_CREAT|O_EXCL|O_NOFOLLOW in the folder of the target's real file, so a link planted
-//     anywhere cannot redirect it and any target name fits.
+//   * The data go to a temporary file in the folder of the target's real file: on Linux an
+//     unnamed one (O_TMPFILE) where the file system allows it, so a killed save leaves
+//     nothing; else one named ".vrnl" + the writer's process id + "." + 10 random letters +
+//     ".tmp", made with O_CREAT|O_EXCL|O_NOFOLLOW, so a link planted anywhere cannot redirect
+//     it and any target name fits. Such files of ended processes are removed first.
 //   * It is flushed, renamed over the target and the folder is flushed (WriteOptions).
 //   * A target that is a symbolic link keeps its link: the file it points to gets the data.
 //   * The target keeps its permission bits and group (and its owner where allowed); a target

@@ -1,8 +1,10 @@
 // vornelle-cli viv and the car commands on archives, run as a program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -53,10 +55,11 @@ class CliViv : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  CliRun Run(const std::string& args) {
+  // `shell` goes before the command, in the same shell ("ulimit -v N; ").
+  CliRun Run(const std::string& args, const std::string& shell = {}) {
     const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
     const std::string command =
-        std::string("'") + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        shell + "'" + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
     CliRun r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -220,6 +223,163 @@ TEST_F(CliViv, ResaveIntoAnArchiveReplacesOnlyTheModel) {
   // A plain car resaved into an existing archive goes into its car.fce.
   ASSERT_EQ(Run("resave " + Quoted("plain.fce") + " " + Quoted("car.viv")).status, 0);
   EXPECT_EQ(SlurpBytes(Path("car.viv")), copy);
+}
+
+TEST_F(CliViv, ExtractWritesOnlyInsideItsFolderAndNeverThroughALink) {
+  Write("little.viv", SlurpBytes(Repo("samples/demo.viv")));
+  const ArchiveListing listing = List(SlurpBytes(Path("little.viv")));
+  ASSERT_EQ(std::system(("mkdir '" + Path("out") + "' '" + Path("outside") + "'").c_str()), 0);
+  Write("outside/victim.txt", Bytes{'v'});
+  ASSERT_EQ(symlink("../outside/victim.txt", Path("out/car.fce").c_str()), 0);
+  ASSERT_EQ(symlink("../outside/newfile", Path("out/car00.tga").c_str()), 0);
+
+  const CliRun refused = Run("viv extract " + Quoted("little.viv") + " " + Quoted("out"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("'" + Path("out/car.fce") + "', '" + Path("out/car00.tga") +
+                             "' already exist"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+  EXPECT_EQ(access(Path("out/carp.txt").c_str(), F_OK), -1);  // nothing extracted
+
+  const CliRun forced = Run("viv extract " + Quoted("little.viv") + " " + Quoted("out") + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(SlurpBytes(Path("outside/victim.txt")), Bytes{'v'});
+  EXPECT_EQ(access(Path("outside/newfile").c_str(), F_OK), -1);
+  struct stat st;
+  ASSERT_EQ(lstat(Path("out/car.fce").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  const Bytes demo = SlurpBytes(Path("little.viv"));
+  EXPECT_EQ(SlurpBytes(Path("out/car.fce")), Entry(demo, listing, 0));
+  EXPECT_EQ(SlurpBytes(Path("out/car00.tga")), Entry(demo, listing, 1));
+
+  // A missing folder is made, with the folders above it.
+  const CliRun made = Run("viv extract " + Quoted("little.viv") + " " + Quoted("new/deep") + " carp.txt");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(SlurpBytes(Path("new/deep/carp.txt")), Entry(demo, listing, 2));
+  // A file standing where the folder should be is no folder.
+  const CliRun file = Run("viv extract " + Quoted("little.viv") + " " + Quoted("little.viv"));
+  EXPECT_EQ(file.status, 1);
+  EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+  EXPECT_EQ(SlurpBytes(Path("little.viv")), demo);
+}
+
+TEST_F(CliViv, DuplicateNamesAreListedAndExtractedOnlyOneByOneByNumber) {
+  const Bytes first = {'1'}, second = {'2', '2'}, other = {'o'};
+  Bytes file;
+  std::string fault;
+  ASSERT_TRUE(WriteArchive({{"car.fce", first.data(), first.size()},
+                            {"carp.txt", other.data(), other.size()},
+                            {"CAR.FCE", second.data(), second.size()}},
+                           file, fault));
+  Write("dup.viv", file);
+  const CliRun list = Run("viv list " + Quoted("dup.viv"));
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("duplicate 1 of 2: car.fce#1\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("duplicate 2 of 2: CAR.FCE#2\n"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("carp.txt") + 1, list.out.find("arp.txt"));
+  EXPECT_EQ(list.out.find("duplicate", list.out.find("carp.txt")),
+            list.out.find("duplicate 2 of 2"));  // carp.txt is not marked
+  const CliRun json = Run("viv list " + Quoted("dup.viv") + " --json");
+  EXPECT_NE(json.out.find("\"size\": 2, \"duplicate\": 2, \"of\": 2}"), std::string::npos)
+      << json.out;
+
+  for (const std::string& names : {std::string(), std::string(" car.fce"),
+                                   std::string(" car.fce#1 car.fce#2")}) {
+    const CliRun r = Run("viv extract " + Quoted("dup.viv") + " " + Quoted("out") + names);
+    EXPECT_EQ(r.status, 1) << names;
+    EXPECT_NE(r.err.find("car.fce"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("#2"), std::string::npos) << names << ": " << r.err;
+    EXPECT_EQ(access(Path("out/car.fce").c_str(), F_OK), -1) << names;
+    EXPECT_EQ(access(Path("out/carp.txt").c_str(), F_OK), -1) << names;
+  }
+  ASSERT_EQ(Run("viv extract " + Quoted("dup.viv") + " " + Quoted("two") + " car.fce#2").status, 0);
+  EXPECT_EQ(SlurpBytes(Path("two/CAR.FCE")), second);
+  ASSERT_EQ(Run("viv extract " + Quoted("dup.viv") + " " + Quoted("one") + " CAR.fce#1").status, 0);
+  EXPECT_EQ(SlurpBytes(Path("one/car.fce")), first);
+  EXPECT_EQ(Run("viv extract " + Quoted("dup.viv") + " " + Quoted("one") + " car.fce#3").status, 1);
+
+  // pack makes no such archive: names compare without case, as the archive compares them.
+  ASSERT_EQ(std::system(("mkdir '" + Path("a") + "' '" + Path("b") + "'").c_str()), 0);
+  Write("a/car.fce", first);
+  Write("b/Car.Fce", second);
+  const CliRun pack =
+      Run("viv pack " + Quoted("o.viv") + " " + Quoted("a/car.fce") + " " + Quoted("b/Car.Fce"));
+  EXPECT_EQ(pack.status, 1);
+  EXPECT_NE(pack.err.find("would both be entry 'Car.Fce'"), std::string::npos) << pack.err;
+  EXPECT_EQ(access(Path("o.viv").c_str(), F_OK), -1);
+}
+
+TEST_F(CliViv, PackRefusesWhatListWouldNotReadBackBeforeReadingAnyFile) {
+  // Sparse files: 300 MB each on paper, nothing on the disk. Under a memory limit of 256 MB
+  // the pack can succeed only by not reading them.
+  for (const char* name : {"a.bin", "b.bin"})
+    ASSERT_EQ(truncate((Write(name, {}), Path(name)).c_str(), 300 << 20), 0);
+  const CliRun pack = Run("viv pack " + Quoted("big.viv") + " " + Quoted("a.bin") + " " +
+                          Quoted("b.bin"));
+  const CliRun limited = Run("viv pack " + Quoted("big.viv") + " " + Quoted("a.bin") + " " +
+                             Quoted("b.bin"), "ulimit -v 262144; ");
+  for (const CliRun& r : {pack, limited}) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the archive would be 629145644 bytes, more than the 512 MiB "
+                         "(536870912 bytes) that an archive is read up to"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(access(Path("big.viv").c_str(), F_OK), -1);
+
+  // What is too large to read is refused naming the limit.
+  Bytes head = {'B', 'I', 'G', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16};
+  Write("huge.viv", head);
+  ASSERT_EQ(truncate(Path("huge.viv").c_str(), 600 << 20), 0);
+  const CliRun list = Run("viv list " + Quoted("huge.viv"));
+  EXPECT_EQ(list.status, 1);
+  EXPECT_NE(list.err.find("Car archive 'huge.viv' is too large to be read: 629145600 bytes, "
+                          "more than the 512 MiB (536870912 bytes) that an archive is read up to!"),
+            std::string::npos)
+      << list.err;
+}
+
+TEST_F(CliViv, AModelIsWrittenOnlyIntoAnFceEntry) {
+  const Bytes demo = SlurpBytes(Repo("samples/demo.viv"));
+  Write("car.viv", demo);
+  for (const char* entry : {"car00.tga", "carp.txt", "new.bin"}) {
+    const CliRun r = Run("resave " + Quoted("car.viv") + " " + Quoted(std::string("car.viv:") + entry));
+    EXPECT_EQ(r.status, 1) << entry;
+    EXPECT_NE(r.err.find("the entry '" + std::string(entry) +
+                         "' is no FCE model (a car is saved only into an entry named *.fce); "
+                         "the car is not saved!"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(SlurpBytes(Path("car.viv")), demo) << entry;
+  }
+  // Another .fce entry is a model's place.
+  ASSERT_EQ(Run("resave " + Quoted("car.viv") + " " + Quoted("car.viv:dash.fce")).status, 0);
+  EXPECT_EQ(List(SlurpBytes(Path("car.viv"))).entries.back().name, "dash.fce");
+}
+
+TEST_F(CliViv, NamesInListingsAndMessagesAreCutAndShowTheirControlCharacters) {
+  const Bytes data = {1};
+  const std::string longName(70000, 'n');
+  Bytes file;
+  std::string fault;
+  ASSERT_TRUE(WriteArchive({{"bad\nname\x1b[31m", data.data(), 1},
+                            {longName + "/x", data.data(), 1}},
+                           file, fault));
+  Write("names.viv", file);
+  const CliRun list = Run("viv list " + Quoted("names.viv"));
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
+  EXPECT_EQ(list.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(list.out.find("bad\\x0Aname\\x1B[31m"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(std::string(64, 'n') + "..."), std::string::npos);
+  EXPECT_LT(list.out.size(), 200u);
+  const CliRun extract = Run("viv extract " + Quoted("names.viv") + " " + Quoted("out"));
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find("entry 2 '" + std::string(64, 'n') + "...' has a name that is no file name"),
+            std::string::npos)
+      << extract.err.substr(0, 300);
+  EXPECT_LT(extract.err.size(), 300u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -394,6 +395,104 @@ TEST(MemoryReplacement, FaultsApplyUnderTheTargetsNameAndKeepTheOldContent) {
   EXPECT_EQ(fs.files.size(), 1u);
   EXPECT_TRUE(WriteFileSafely(fs, m, "/c/car.fce", "abcd", 4));
   EXPECT_EQ(fs.files["/c/car.fce"], (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
+}
+
+// A save killed in the middle of its writing, in a child process: `named` makes the child use a
+// named temporary file instead of an unnamed one. Returns the child's pid.
+pid_t KilledSave(const std::string& path, bool named) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (named) setenv("VORNELLE_NO_O_TMPFILE", "1", 1);
+    NoMessages quiet;
+    auto own = MakePosixFileSystem(quiet);
+    WriteFileSafely(*own, quiet, path, [](File& file) {
+      const std::string half(50000, 'h');
+      if (!file.Write(half.data(), half.size())) return false;
+      raise(SIGKILL);
+      return true;
+    });
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  return pid;
+}
+
+TEST_F(SafeWrite, AKilledSaveLeavesTheOldFileAndNothingBesideIt) {
+  Put(P("car.viv"), "old archive");
+  KilledSave(P("car.viv"), false);
+  EXPECT_EQ(Slurp(P("car.viv")), "old archive");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"car.viv"});
+}
+
+TEST_F(SafeWrite, TemporaryFilesOfEndedWritersGoAndThoseOfRunningOnesStay) {
+  Put(P("car.viv"), "old archive");
+  const pid_t dead = KilledSave(P("car.viv"), true);
+  std::vector<std::string> left = Names(dir_);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".vrnl" + std::to_string(dead) + ".", 0), 0u) << left[0];
+  EXPECT_EQ(Slurp(P("car.viv")), "old archive");
+
+  // A writer that still runs keeps its file; so does a file that only looks a bit like ours.
+  const pid_t running = fork();
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string runningFile = ".vrnl" + std::to_string(running) + ".abcdefghij.tmp";
+  Put(P(runningFile), "busy");
+  Put(P(".vrnl" + std::to_string(dead) + ".short.tmp"), "not ours");
+  Put(P(".vrnlabcdefghij.tmp"), "older program");
+
+  EXPECT_TRUE(Save(*fs_, messages_, P("car.viv"), "new archive"));
+  EXPECT_EQ(Slurp(P("car.viv")), "new archive");
+  std::vector<std::string> kept = {".vrnl" + std::to_string(dead) + ".short.tmp", runningFile,
+                                    ".vrnlabcdefghij.tmp", "car.viv"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(dir_), kept);
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+  // Once it has ended, the editor's clean-up at start takes it too.
+  EXPECT_EQ(fs_->RemoveAbandonedTemporaryFiles(P("car.viv")), 1);
+  EXPECT_EQ(Names(dir_).size(), 3u);
+}
+
+TEST_F(SafeWrite, WithoutFollowingLinksTheNameItselfIsWrittenOrRefused) {
+  ASSERT_EQ(mkdir(P("out").c_str(), 0755), 0);
+  Put(P("victim.txt"), "victim");
+  ASSERT_EQ(symlink("../victim.txt", P("out/car.fce").c_str()), 0);
+  ASSERT_EQ(symlink("../newfile", P("out/car00.tga").c_str()), 0);
+  Put(P("out/carp.txt"), "old text");
+  for (const bool named : {false, true}) {
+    if (named) setenv("VORNELLE_NO_O_TMPFILE", "1", 1);
+    WriteOptions keep;
+    keep.followLinks = false;
+    keep.replaceExisting = false;
+    for (const char* name : {"out/car.fce", "out/car00.tga", "out/carp.txt"}) {
+      errno = 0;
+      EXPECT_EQ(fs_->BeginReplacing(P(name), keep), nullptr) << name;
+      EXPECT_EQ(errno, EEXIST) << name;
+    }
+    EXPECT_TRUE(Save(*fs_, messages_, P(named ? "out/new2.bnk" : "out/new1.bnk"), "new", keep));
+    unsetenv("VORNELLE_NO_O_TMPFILE");
+  }
+  WriteOptions replace;
+  replace.followLinks = false;
+  for (const char* name : {"out/car.fce", "out/car00.tga", "out/carp.txt"})
+    EXPECT_TRUE(Save(*fs_, messages_, P(name), name, replace)) << name;
+  EXPECT_EQ(Slurp(P("victim.txt")), "victim");
+  EXPECT_NE(access(P("newfile").c_str(), F_OK), 0);
+  struct stat st;
+  for (const char* name : {"out/car.fce", "out/car00.tga", "out/carp.txt"}) {
+    ASSERT_EQ(lstat(P(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(Slurp(P(name)), name);
+  }
+  EXPECT_EQ(Names(P("out")), (std::vector<std::string>{"car.fce", "car00.tga", "carp.txt",
+                                                       "new1.bnk", "new2.bnk"}));
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"out", "victim.txt"}));
+  EXPECT_TRUE(messages_.shown.empty());
 }
 
 }  // namespace
