@@ -475,7 +475,7 @@ int NewSmoothingGroup(CarModel& model, Light& light, Messages& messages, float t
   const int part = model.CurrentPart;
   PartRange r = TrianglesOf(model, part);
   int selected = 0;
-  for (int u = 0; u < r.count; ++u) selected += (r.triangles[u].Flags & kTriangleSelected) != 0;
+  for (int u = 0; u < r.count; ++u) selected += (r.triangles[u].Marks & kMarkSelected) != 0;
   if (selected == 0) return kNothingSelected;
   if (model.GroupCount[part] >= kMaxSmoothingGroups) {
     messages.Message("Maximal number of smoothing groups is 64!");
@@ -484,7 +484,7 @@ int NewSmoothingGroup(CarModel& model, Light& light, Messages& messages, float t
   const std::uint16_t id = FreeGroupId(model, part);
   std::uint16_t oldWord = 0;
   for (int u = 0; u < r.count; ++u) {
-    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    if (!(r.triangles[u].Marks & kMarkSelected)) continue;
     oldWord = r.triangles[u].SmoothingWord;
     r.triangles[u].SmoothingWord = id;
   }
@@ -509,7 +509,7 @@ int AddToSmoothingGroup(CarModel& model, Light& light, int k, float tolerance) {
   flags &= 0x0007;
   bool any = false;
   for (int u = 0; u < r.count; ++u) {
-    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    if (!(r.triangles[u].Marks & kMarkSelected)) continue;
     r.triangles[u].SmoothingWord = id | flags;
     any = true;
   }
@@ -521,7 +521,7 @@ int RemoveFromSmoothingGroup(CarModel& model, Light& light, float tolerance) {
   PartRange r = TrianglesOf(model, model.CurrentPart);
   bool any = false;
   for (int u = 0; u < r.count; ++u) {
-    if (!(r.triangles[u].Flags & kTriangleSelected)) continue;
+    if (!(r.triangles[u].Marks & kMarkSelected)) continue;
     r.triangles[u].SmoothingWord = 0;
     any = true;
   }

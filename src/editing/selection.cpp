@@ -77,11 +77,11 @@ int PickTriangle(CarModel& model, int x, int y, int keys) {
     return 0;
   }
   if (keys & kKeyLeft) {
-    if (t.Flags & kTriangleSelected) return 0;
-    t.Flags |= kTriangleSelected;
+    if (t.Marks & kMarkSelected) return 0;
+    SetMarks(t, kMarkSelected, true);
     return 1;
   }
-  t.Flags &= ~kTriangleSelected;
+  SetMarks(t, kMarkSelected, false);
   return 1;
 }
 
@@ -107,7 +107,7 @@ void Preview(CarModel& model, const View3D& view, int keys) {
       corners += p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax;
     }
     const bool inside = all ? corners == 3 : corners > 0;
-    const bool selected = (t->Flags & kTriangleSelected) != 0;
+    const bool selected = (t->Marks & kMarkSelected) != 0;
     float& mark = model.DrawList[i].key;
     if (keys & kKeyLeft) {
       if (inside)
@@ -131,8 +131,8 @@ void ApplyMarks(CarModel& model, int keys) {
     if (!EntryTriangle(model, i)) continue;
     Triangle& t = model.Triangles[model.DrawList[i].triangle];
     const float mark = model.DrawList[i].key;
-    if ((keys & kKeyLeft) && mark == 1.0f) t.Flags |= kTriangleSelected;
-    if (!(keys & kKeyLeft) && mark == 0.0f) t.Flags &= ~kTriangleSelected;
+    if ((keys & kKeyLeft) && mark == 1.0f) SetMarks(t, kMarkSelected, true);
+    if (!(keys & kKeyLeft) && mark == 0.0f) SetMarks(t, kMarkSelected, false);
   }
 }
 
@@ -173,9 +173,9 @@ void SelectGroupTriangles(CarModel& model) {
   for (int i = 0; i < model.Header.PartTriangleCount[p]; ++i) {
     Triangle& t = model.Triangles[first + i];
     if ((t.SmoothingWord & kGroupIdMask) == id)
-      t.Flags |= kTriangleSelected;
+      SetMarks(t, kMarkSelected, true);
     else
-      t.Flags &= ~kTriangleSelected;
+      SetMarks(t, kMarkSelected, false);
   }
 }
 
@@ -184,7 +184,7 @@ void DeselectAllTriangles(CarModel& model) {
   const int p = model.CurrentPart;
   const int first = model.Header.PartFirstTriangle[p];
   for (int i = 0; i < model.Header.PartTriangleCount[p]; ++i)
-    model.Triangles[first + i].Flags &= ~kTriangleSelected;
+    SetMarks(model.Triangles[first + i], kMarkSelected, false);
 }
 
 // [SECTION] Part list ------------------------------------------------------------------------

@@ -217,7 +217,8 @@ int WriteDxfPart(File& file, const CarModel& model, int part) {
     out += "0\r\n3DFACE\r\n999\r\nGroup = ";
     AppendInteger(out, t.SmoothingWord);
     out += "\r\n999\r\nFlags = ";
-    AppendInteger(out, static_cast<std::int32_t>(t.Flags & 0x7FFFFFFFu));
+    // The whole flag word: the editor's selection is no part of it.
+    AppendInteger(out, static_cast<std::int32_t>(t.Flags));
     // Counter-clockwise: the model's corners 0, 2, 1, and the first again as the fourth; the
     // texture coordinates follow the corners as written.
     constexpr int kOrder[3] = {0, 2, 1};

@@ -112,11 +112,18 @@ constexpr std::uint32_t kPartInCarCoordinates = 0x02;
 constexpr std::uint32_t kPartCurrent = 0x04;
 constexpr std::uint32_t kDriverPartMark = 0x08;
 constexpr std::uint32_t kPartNormalsInitialised = 0x80;
+// The part bits that say where the editor is, not what the car is; no file gets them.
+constexpr std::uint32_t kPartEditorMarks = kPartCurrent | kPartInCarCoordinates;
 
-// Triangle flag bits (bits 0..10 are the surface flags of the Surfaces panel).
+// Triangle flag bits (bits 0..10 are the surface flags of the Surfaces panel). The flag word
+// is the file's data, all 32 bits of it, and is written back as it was read.
 constexpr std::uint32_t kTriangleNoCull = 0x004;  // two-sided
-constexpr std::uint32_t kTriangleBackFacing = 0x40000000u;
-constexpr std::uint32_t kTriangleSelected = 0x80000000u;
+
+// Bits of Triangle::Marks: what the editor marks on a triangle for itself. They never share a
+// word with the file's flags, and no writer of a car or a part file reads them.
+constexpr std::uint16_t kMarkSelected = 0x0001;  // picked in the Surfaces mode
+constexpr std::uint16_t kMarkBackFacing =
+    0x0002;  // a two-sided triangle seen from behind (per frame)
 
 // SmoothingWord fields.
 constexpr std::uint16_t kGroupIdMask = 0xFFF8;
@@ -170,16 +177,24 @@ void WriteFceHeader(const FceHeader& header, std::uint8_t* bytes);  // bytes: ro
 
 // The in-memory triangle. The file's word 0 is 0; in memory word 0 carries the smoothing
 // word in its high half. VertexBase is kept as a full 32-bit field beside it so that models
-// with more than 21,845 triangles (65,535 vertex slots) can be addressed.
+// with more than 21,845 triangles (65,535 vertex slots) can be addressed. Flags is the file's
+// flag word untouched; the editor's own marks (selection, back-facing) live in Marks.
 struct Triangle {
   std::uint32_t VertexBase = 0;           // absolute first vertex slot of the triangle's part
   std::uint16_t SmoothingWord = 0;        // GroupId (AND 0xFFF8), EdgePainted 0x2, SmoothAcross 0x4
+  std::uint16_t Marks = 0;                // kMarkSelected, kMarkBackFacing; never written to a file
   std::array<std::int32_t, 3> Corners{};  // vertex indices relative to VertexBase
   Vector3 FaceNormal;
-  std::uint32_t Flags = 0;  // surface flags 0..10, BackFacing bit 30, Selected bit 31
+  std::uint32_t Flags = 0;  // the file's flag word: surface flags 0..10 and any other bits
   std::array<float, 3> U{};
   std::array<float, 3> V{};
 };
+
+// Sets or clears the editor marks `mark` of a triangle.
+inline void SetMarks(Triangle& t, std::uint16_t mark, bool on) {
+  t.Marks = static_cast<std::uint16_t>(on ? (t.Marks | mark) : (t.Marks & ~mark));
+}
+inline bool IsSelected(const Triangle& t) { return (t.Marks & kMarkSelected) != 0; }
 
 constexpr std::size_t kFceTriangleSize = 56;  // bytes of a triangle record in the file
 // The 56 bytes of a file triangle record (word 0 read as the smoothing word's high half).

@@ -331,8 +331,7 @@ std::vector<std::string> Unholdable(const CarModel& model) {
     interior = interior || !SameColor(h.InteriorColors[c], h.SecondaryColors[c]);
     driver = driver || !SameColor(h.DriverColors[c], h.PrimaryColors[c]);
   }
-  // Bits 30 and 31 are the editor's own marks, never data of the car.
-  const std::uint32_t dropped = ~(kFce3TriangleFlags | kTriangleBackFacing | kTriangleSelected);
+  const std::uint32_t dropped = ~kFce3TriangleFlags;
   for (int p = 0; p < model.PartCount(); ++p) {
     const std::size_t slot = static_cast<std::size_t>(model.FirstSlot(p));
     for (int i = 0; i < h.PartVertexCount[p]; ++i) {

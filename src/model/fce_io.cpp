@@ -620,7 +620,7 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   std::uint64_t written = 0;
   for (int p = 0; p < parts; ++p) {
     const int rows = std::min<int>(model.GroupCount[p], kMaxSmoothingGroups);
-    sink.U16(static_cast<std::uint16_t>(model.PartFlags[p]));
+    sink.U16(static_cast<std::uint16_t>(model.PartFlags[p] & ~kPartEditorMarks));
     sink.U16(static_cast<std::uint16_t>(rows));
     for (int r = 0; r < rows; ++r) {
       sink.U16(model.SmoothingGroups[p][r].GroupId);

@@ -129,11 +129,14 @@ void FillPartsRecord(const CarModel& model, std::uint8_t* record) {
 bool KeepPartsSmoothing(const CarModel& model, PartsSmoothingKeep& keep) {
   try {
     keep.SmoothingWords.resize(model.Triangles.size());
+    keep.Marks.resize(model.Triangles.size());
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (std::size_t t = 0; t < model.Triangles.size(); ++t)
+  for (std::size_t t = 0; t < model.Triangles.size(); ++t) {
     keep.SmoothingWords[t] = model.Triangles[t].SmoothingWord;
+    keep.Marks[t] = model.Triangles[t].Marks;
+  }
   keep.CurrentGroup = model.CurrentGroup;
   keep.GroupCount = model.GroupCount;
   keep.SmoothingGroups = model.SmoothingGroups;
@@ -180,8 +183,10 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   if (currentPart >= 0 && currentPart < std::max(fresh.PartCount(), 1))
     fresh.CurrentPart = currentPart;
   for (int p = 0; p < kMaxParts; ++p) fresh.PartFlags[p] = GetU32(record + 4 + 4 * p);
-  for (std::size_t t = 0; t < keep.SmoothingWords.size(); ++t)
+  for (std::size_t t = 0; t < keep.SmoothingWords.size(); ++t) {
     fresh.Triangles[t].SmoothingWord = keep.SmoothingWords[t];
+    fresh.Triangles[t].Marks = t < keep.Marks.size() ? keep.Marks[t] : 0;
+  }
   for (int p = 0; p < kMaxParts; ++p) {
     std::uint16_t count = keep.GroupCount[p];
     if (count < 1 || count > kMaxSmoothingGroups) count = 1;
@@ -237,9 +242,10 @@ void FillSurfacesBlock(const CarModel& model, std::uint8_t* block) {
   }
 }
 
-// Word 0 carries the smoothing word in its high half and the low half of VertexBase.
+// Word 0 carries the smoothing word in its high half and the editor's marks in its low half
+// (the selection goes back with the snapshot; VertexBase does not need to, see below).
 void PutSurfaceTriangle(std::uint8_t* b, const Triangle& t) {
-  PutU32(b, static_cast<std::uint32_t>(t.SmoothingWord) << 16 | (t.VertexBase & 0xFFFFu));
+  PutU32(b, static_cast<std::uint32_t>(t.SmoothingWord) << 16 | t.Marks);
   for (int i = 0; i < 3; ++i) PutI32(b + 4 + 4 * i, t.Corners[i]);
   PutVector(b + 16, t.FaceNormal);
   PutU32(b + 28, t.Flags);
@@ -250,6 +256,7 @@ void PutSurfaceTriangle(std::uint8_t* b, const Triangle& t) {
 // VertexBase is not taken from the file: the parts do not move in this mode.
 void GetSurfaceTriangle(const std::uint8_t* b, Triangle& t) {
   t.SmoothingWord = static_cast<std::uint16_t>(GetU32(b) >> 16);
+  t.Marks = static_cast<std::uint16_t>(GetU32(b) & 0xFFFFu);
   for (int i = 0; i < 3; ++i) t.Corners[i] = GetI32(b + 4 + 4 * i);
   t.FaceNormal = GetVector(b + 16);
   t.Flags = GetU32(b + 28);

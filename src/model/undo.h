@@ -116,6 +116,7 @@ class NoUndoHooks final : public UndoHooks {
 // What the smoothing data of one Parts-mode state are; kept in memory beside the record.
 struct PartsSmoothingKeep {
   std::vector<std::uint16_t> SmoothingWords;  // one per triangle, in triangle order
+  std::vector<std::uint16_t> Marks;           // the editor's marks (selection), the same way
   std::array<std::uint16_t, kMaxParts> CurrentGroup{};
   std::array<std::uint16_t, kMaxParts> GroupCount{};
   std::array<std::array<SmoothingGroupRow, kMaxSmoothingGroups>, kMaxParts> SmoothingGroups{};

@@ -90,7 +90,7 @@ tinygltf::Value PartExtras(const CarModel& model, int p) {
             nt = h.PartTriangleCount[p];
   tinygltf::Value::Object o;
   o[kExtrasKind] = tinygltf::Value(std::string(kKindPart));
-  o["partFlags"] = Number(model.PartFlags[p] & ~(kPartCurrent | kPartInCarCoordinates));
+  o["partFlags"] = Number(model.PartFlags[p] & ~kPartEditorMarks);
   tinygltf::Value::Array groups;
   for (int g = 0; g < model.GroupCount[p] && g < kMaxSmoothingGroups; ++g) {
     groups.push_back(

@@ -65,7 +65,10 @@ int ListSelection(Editor& e, int list) { return Ui(e).CurrentItem(list); }
 
 int ApplyFlagList(Editor& editor) {
   Controls& c = Ui(editor);
-  std::uint32_t keep = 0, set = kTriangleSelected;
+  // Only the panel's own bits change: every bit of the word the list does not name is kept as
+  // the file had it, and so is a listed bit shown as mixed.
+  const std::uint32_t listed = (1u << kFlagCount) - 1;
+  std::uint32_t keep = ~listed, set = 0;
   for (int k = 0; k < kFlagCount; ++k) {
     const char mark = editor.panels.FlagNames[k][0];
     int s = mark == kMarkAll ? 1 : mark == kMarkSome ? 3 : 0;
@@ -80,7 +83,7 @@ int ApplyFlagList(Editor& editor) {
   int any = 0;
   for (int t = r.first; t < r.first + r.count; ++t) {
     Triangle& tri = editor.model.Triangles[t];
-    if ((tri.Flags & kTriangleSelected) == 0) continue;
+    if (!IsSelected(tri)) continue;
     tri.Flags = (tri.Flags & keep) | set;
     any = 1;
   }
@@ -96,9 +99,9 @@ int SelectTrianglesByFlags(Editor& editor, unsigned mask) {
   for (int t = r.first; t < r.first + r.count; ++t) {
     Triangle& tri = editor.model.Triangles[t];
     if (tri.Flags & mask)
-      tri.Flags |= kTriangleSelected;
+      SetMarks(tri, kMarkSelected, true);
     else
-      tri.Flags &= ~kTriangleSelected;
+      SetMarks(tri, kMarkSelected, false);
   }
   return 1;
 }
@@ -113,7 +116,7 @@ int SetDriverMarks(Editor& editor, int follow) {
   int any = 0;
   for (int t = r.first; t < r.first + r.count; ++t) {
     const Triangle& tri = model.Triangles[t];
-    if ((tri.Flags & kTriangleSelected) == 0) continue;
+    if ((tri.Marks & kMarkSelected) == 0) continue;
     any = 1;
     for (int k = 0; k < 3; ++k) {
       const std::int64_t slot = base + tri.Corners[k];

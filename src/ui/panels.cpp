@@ -432,8 +432,8 @@ void SyncFlagList(Editor& editor) {
       count = 0;
   }
   for (int t = first; t < first + count; ++t) {
+    if (!IsSelected(model.Triangles[t])) continue;
     const std::uint32_t flags = model.Triangles[t].Flags;
-    if ((flags & kTriangleSelected) == 0) continue;
     for (int k = 0; k < kFlagCount; ++k) v[k] |= (flags & (1u << k)) ? 1 : 2;
   }
   for (int k = 0; k < kFlagCount; ++k) {
@@ -446,7 +446,7 @@ void SyncFlagList(Editor& editor) {
   int seen = 0;  // 1: a corner that follows the driver, 2: one that stays
   for (int t = first; t < first + count; ++t) {
     const Triangle& tri = model.Triangles[t];
-    if ((tri.Flags & kTriangleSelected) == 0) continue;
+    if ((tri.Marks & kMarkSelected) == 0) continue;
     for (int k = 0; k < 3; ++k) {
       const std::int64_t slot = static_cast<std::int64_t>(tri.VertexBase) + tri.Corners[k];
       if (slot < 0 || slot >= static_cast<std::int64_t>(model.VertexAnimFlags.size())) continue;

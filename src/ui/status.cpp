@@ -85,7 +85,7 @@ std::string PointerStatusText(const View3D& view, const CarModel& model, int cli
       any = true;
     }
     if (!any) text += " no flags";
-    if (tri.Flags & kTriangleSelected) text += " (selected)";
+    if (tri.Marks & kMarkSelected) text += " (selected)";
     return text;
   }
   return "";

@@ -481,7 +481,7 @@ inline bool Corners(const CarModel& model, const Triangle& t, std::uint32_t (&c)
 }
 
 inline bool SwapsCorners(const Triangle& t) {
-  return (t.Flags & kTriangleNoCull) && (t.Flags & kTriangleBackFacing);
+  return (t.Flags & kTriangleNoCull) && (t.Marks & kMarkBackFacing);
 }
 
 inline ShadedVertex Shaded(const CarModel& model, std::uint32_t v) {

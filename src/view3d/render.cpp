@@ -101,10 +101,10 @@ inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first,
     float d = (eye.x - cx) * n.x + (eye.y - cy) * n.y + (eye.z - cz) * n.z;
     if (t.Flags & kTriangleNoCull) {
       if (d >= 0.0f) {
-        t.Flags |= kTriangleBackFacing;
+        SetMarks(t, kMarkBackFacing, true);
         d = -1.0f;
       } else {
-        t.Flags &= ~kTriangleBackFacing;
+        SetMarks(t, kMarkBackFacing, false);
       }
     }
     if (d >= 0.0f) continue;
@@ -329,7 +329,7 @@ struct EntryLook {
 inline EntryLook Look(const DrawEntry& e, const Triangle& t, std::uint16_t groupKey) {
   EntryLook l;
   l.inGroup = (t.SmoothingWord & kGroupIdMask) == groupKey;
-  l.marked = ((t.Flags & kTriangleSelected) && e.key != 0.0f) || e.key == 1.0f;
+  l.marked = ((t.Marks & kMarkSelected) && e.key != 0.0f) || e.key == 1.0f;
   return l;
 }
 

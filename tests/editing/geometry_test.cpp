@@ -337,8 +337,8 @@ struct GroupFixture {
   }
   Triangle& tri(int i) { return model.Triangles[i]; }
   void Select(std::initializer_list<int> which) {
-    for (int i = 0; i < 4; ++i) tri(i).Flags &= ~kTriangleSelected;
-    for (int i : which) tri(i).Flags |= kTriangleSelected;
+    for (int i = 0; i < 4; ++i) SetMarks(tri(i), kMarkSelected, false);
+    for (int i : which) tri(i).Marks |= kMarkSelected;
   }
 };
 

@@ -52,9 +52,9 @@ TEST(MouseDrag, ShiftPressIsIgnoredButTheReleaseStillPicks) {
   BeginMouseDrag(f.context, kKeyLeft | kKeyShift, 212, 68);
   EXPECT_FALSE(f.editing.DragActive);
   EXPECT_FALSE(f.pointer.confined);
-  EXPECT_EQ(f.model.Triangles[0].Flags & kTriangleSelected, 0u);
+  EXPECT_EQ(f.model.Triangles[0].Marks & kMarkSelected, 0u);
   EXPECT_EQ(EndMouseDrag(f.context, kKeyLeft, 212, 68), 1);
-  EXPECT_TRUE(f.model.Triangles[0].Flags & kTriangleSelected);
+  EXPECT_TRUE(f.model.Triangles[0].Marks & kMarkSelected);
   EXPECT_FALSE(f.editing.SnapshotPending);  // selecting is no edit
 }
 
@@ -297,8 +297,8 @@ TEST(MouseDrag, SurfacesRectangleAndPainterResults) {
   EXPECT_EQ(f.pointer.shape, CursorShape::Cross);
   EXPECT_EQ(f.view.Drag.x1, 30);
   EXPECT_EQ(EndMouseDrag(f.context, kKeyLeft, 222, 62), 2);
-  EXPECT_TRUE(f.model.Triangles[0].Flags & kTriangleSelected);
-  EXPECT_FALSE(f.model.Triangles[1].Flags & kTriangleSelected);
+  EXPECT_TRUE(f.model.Triangles[0].Marks & kMarkSelected);
+  EXPECT_FALSE(f.model.Triangles[1].Marks & kMarkSelected);
   EXPECT_FALSE(f.editing.SnapshotPending);
 
   f.view.SurfaceTool = kToolPaintSmooth;

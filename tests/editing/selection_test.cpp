@@ -51,7 +51,7 @@ struct PickFixture {
   Triangle& Current(int i) {
     return model.Triangles[model.Header.PartFirstTriangle[model.CurrentPart] + i];
   }
-  bool Selected(int i) { return (Current(i).Flags & kTriangleSelected) != 0; }
+  bool Selected(int i) { return (Current(i).Marks & kMarkSelected) != 0; }
 };
 
 // Two triangles sharing the edge from (10, 0) to (0, 10), and a zero-area one.
@@ -91,7 +91,7 @@ TEST(PickTriangle, LeftSelectsOnceRightUnselectsOtherPartsAreSkipped) {
   EXPECT_FALSE(f.Selected(0));
   EXPECT_EQ(PickTriangle(f.model, 2, 2, kKeyRight), 1);
   // The other part's triangles under the same point were never touched.
-  for (int t = 0; t < 3; ++t) EXPECT_EQ(f.model.Triangles[t].Flags & kTriangleSelected, 0u);
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(f.model.Triangles[t].Marks & kMarkSelected, 0u);
 }
 
 TEST(PickTriangle, CtrlChoosesTheGroupOnly) {
@@ -152,8 +152,8 @@ TEST(RectangleSelect, RightRectanglesOnlyRemoveAndAReleaseAloneStartsAtTheOrigin
   EXPECT_FALSE(f.Selected(0));
   EXPECT_FALSE(f.Selected(1));
   // Both selected; a right rectangle around triangle 0 removes only it.
-  f.Current(0).Flags |= kTriangleSelected;
-  f.Current(1).Flags |= kTriangleSelected;
+  f.Current(0).Marks |= kMarkSelected;
+  f.Current(1).Marks |= kMarkSelected;
   RectangleSelect(f.model, f.view, 0, 0, kKeyRight, RectanglePhase::Press);
   EXPECT_EQ(RectangleSelect(f.model, f.view, 30, 30, kKeyRight, RectanglePhase::Drag), 1);
   EXPECT_EQ(f.model.DrawList[0].key, 0.0f);
@@ -172,7 +172,7 @@ TEST(GroupSelection, SelectGroupAndDeselectAll) {
   f.model.GroupCount[0] = 2;
   f.model.SmoothingGroups[0][1] = {8, 60};
   f.Current(0).SmoothingWord = 8 | kEdgePainted;
-  f.Current(2).Flags |= kTriangleSelected;
+  f.Current(2).Marks |= kMarkSelected;
   f.model.CurrentGroup[0] = 1;
   SelectGroupTriangles(f.model);
   EXPECT_TRUE(f.Selected(0));

@@ -86,7 +86,7 @@ TEST(RoundTrip, ExportedPartComesBackWhole) {
       const Triangle& t = model.Triangles[i];
       const FaceSpec& f = body.faces[i];
       EXPECT_EQ(t.SmoothingWord, f.smoothing);
-      EXPECT_EQ(t.Flags, format == PartFormat::Obj ? f.flags : (f.flags & 0x7FFFFFFFu));
+      EXPECT_EQ(t.Flags, f.flags);  // the whole word, high bits included, in both formats
       EXPECT_EQ(t.U, f.u);
       EXPECT_EQ(t.V, f.v);
       for (int c = 0; c < 3; ++c) {

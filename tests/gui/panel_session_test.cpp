@@ -94,7 +94,7 @@ TEST_F(Session, AWholeJobSurvivesSavingAndOpeningAgain) {
   int picked = -1;
   const int first = model().Header.PartFirstTriangle[0];
   for (int t = 0; t < model().Header.PartTriangleCount[0]; ++t)
-    if (model().Triangles[first + t].Flags & kTriangleSelected) picked = t;
+    if (model().Triangles[first + t].Marks & kMarkSelected) picked = t;
   ASSERT_GE(picked, 0) << "no triangle under the middle of the view";
   ClickItem(kFlagList, 2);
   EXPECT_NE(model().Triangles[first + picked].Flags & 0x004, 0u);

@@ -36,14 +36,13 @@ class SurfacesGui : public PanelGui {
   int Count() { return model().Header.PartTriangleCount[model().CurrentPart]; }
   int Selected() {
     int n = 0;
-    for (int t = 0; t < Count(); ++t) n += (First()[t].Flags & kTriangleSelected) != 0;
+    for (int t = 0; t < Count(); ++t) n += (First()[t].Marks & kMarkSelected) != 0;
     return n;
   }
   int WithFlag(std::uint32_t bit, bool selectedOnly) {
     int n = 0;
     for (int t = 0; t < Count(); ++t)
-      if (!selectedOnly || (First()[t].Flags & kTriangleSelected))
-        n += (First()[t].Flags & bit) != 0;
+      if (!selectedOnly || (First()[t].Marks & kMarkSelected)) n += (First()[t].Flags & bit) != 0;
     return n;
   }
   char Mark(int k) { return editor().panels.FlagNames[k][0]; }

@@ -273,7 +273,8 @@ TEST(TriangleBytes, WordZeroIsWrittenAsZeroAndTheRestRoundTrips) {
   t.SmoothingWord = 0xABC8;
   t.Corners = {1, 2, 3};
   t.FaceNormal = {0.5f, -0.25f, 1.0f};
-  t.Flags = kTriangleSelected | 0x24;
+  t.Flags = 0x80000024u;  // a high bit of the file's own
+  t.Marks = kMarkSelected;
   t.U = {0.1f, 0.2f, 0.3f};
   t.V = {0.4f, 0.5f, 0.6f};
   std::vector<std::uint8_t> bytes(kFceTriangleSize, 0xEE);
@@ -285,6 +286,7 @@ TEST(TriangleBytes, WordZeroIsWrittenAsZeroAndTheRestRoundTrips) {
   ReadFceTriangle(bytes.data(), back);
   EXPECT_EQ(back.Corners, t.Corners);
   EXPECT_EQ(back.Flags, t.Flags);
+  EXPECT_EQ(back.Marks, 0u);  // the editor's marks are not in the record
   EXPECT_EQ(back.U, t.U);
   EXPECT_EQ(back.V, t.V);
   EXPECT_TRUE(test::SameBits(back.FaceNormal, t.FaceNormal));

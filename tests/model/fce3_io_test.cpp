@@ -553,7 +553,7 @@ std::unique_ptr<CarModel> PlainRoleCar() {
     t.SmoothingWord = 0;
     t.Flags &= 0xF;
   }
-  model->Triangles[0].Flags |= kTriangleSelected;  // the editor's mark is no data
+  model->Triangles[0].Marks |= kMarkSelected;  // the editor's mark is no data
   model->Header.ColorCount = 1;
   model->Header.InteriorColors[0] = model->Header.SecondaryColors[0] = {1, 2, 3, 4};
   model->Header.DriverColors[0] = model->Header.PrimaryColors[0] = {5, 6, 7, 8};

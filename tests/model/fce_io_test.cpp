@@ -73,7 +73,8 @@ TEST(SaveModel, WritesTheTableOffsetsAndSizesOfTheFormat) {
 
 TEST(SaveModel, TablesHoldFileOrientationPerPartInCompactOrder) {
   auto model = MakeModel({{":HB", 3, 4}, {":OD", 2, 3}});
-  model->Triangles[3].Flags = kTriangleSelected | 0x20;
+  model->Triangles[3].Flags = 0x20;
+  model->Triangles[3].Marks = kMarkSelected | kMarkBackFacing;
   const Vector3 v = model->Vertices[model->FirstSlot(1) + 1];  // part 1, vertex 1
   const auto anim = model->VertexAnimFlags[model->FirstSlot(1) + 0];
   const Triangle t = model->Triangles[3];
@@ -95,7 +96,7 @@ TEST(SaveModel, TablesHoldFileOrientationPerPartInCompactOrder) {
   EXPECT_EQ(U32At(file, record + 4), static_cast<std::uint32_t>(t.Corners[0]));
   EXPECT_EQ(U32At(file, record + 8), static_cast<std::uint32_t>(t.Corners[2]));  // swapped
   EXPECT_EQ(U32At(file, record + 12), static_cast<std::uint32_t>(t.Corners[1]));
-  EXPECT_EQ(U32At(file, record + 28), 0x80000020u);  // selected triangles keep bit 31
+  EXPECT_EQ(U32At(file, record + 28), 0x20u);  // the editor's marks stay out of the file
   EXPECT_EQ(f32(record + 36), t.U[2]);
   // Tables 3 to 5 and 10 are zero.
   for (std::size_t at = TableStart(file, 3); at < TableStart(file, 6); ++at) ASSERT_EQ(file[at], 0);
@@ -174,9 +175,9 @@ TEST(SaveModel, TableThirteenOfTenTrianglesAndOneRowIsOneHundredTwentyBytes) {
   const auto file = SaveToBytes(*model);
   const std::size_t t13 = TableStart(file, 13);
   ASSERT_EQ(file.size() - t13, 120u);
-  EXPECT_EQ(file[t13 + 20], kPartShown | kPartCurrent);  // the part record
-  EXPECT_EQ(file[t13 + 22], 1);                          // one row
-  EXPECT_EQ(file[t13 + 26], 60);                         // angle limit
+  EXPECT_EQ(file[t13 + 20], kPartShown);  // the part record, without the editor's Current
+  EXPECT_EQ(file[t13 + 22], 1);           // one row
+  EXPECT_EQ(file[t13 + 26], 60);          // angle limit
   for (std::size_t at = t13 + 28; at < file.size(); ++at) ASSERT_EQ(file[at], 0);
 }
 

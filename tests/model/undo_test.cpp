@@ -220,7 +220,8 @@ void Edit(int mode, CarModel& m, int k) {
       int nt = static_cast<int>(h.TriangleCount);
       Triangle& t = m.Triangles[k % nt];
       t.SmoothingWord = static_cast<std::uint16_t>(8 * (k % 7 + 1) | (k & 4));
-      t.Flags ^= kTriangleSelected | 0x10;
+      t.Flags ^= 0x10;
+      t.Marks ^= kMarkSelected;
       t.FaceNormal.x += 0.125f;
       m.Vertices[(3 * k) % m.Vertices.size()].z += 0.25f;
       m.DamagedVertices[(3 * k + 1) % m.Vertices.size()].x -= 0.5f;

@@ -140,8 +140,9 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
       t.VertexBase = static_cast<std::uint32_t>(slot);
       const int used = nv - 4;  // the last four vertices stay unused
       t.Corners = {i % used, (i + 1) % used, (i + 3) % used};
-      t.Flags =
-          static_cast<std::uint32_t>((i * 37) % 0x800) | (i % 9 == 0 ? kTriangleSelected : 0u);
+      // Some words carry a high bit of the file's own, some triangles the editor's selection.
+      t.Flags = static_cast<std::uint32_t>((i * 37) % 0x800) | (i % 9 == 0 ? 0x80000000u : 0u);
+      t.Marks = i % 4 == 0 ? kMarkSelected : 0;
       for (int c = 0; c < 3; ++c) {
         t.U[c] = 0.013f * (i + c) - 0.1f;
         t.V[c] = 1.7f - 0.029f * (i * 3 + c);

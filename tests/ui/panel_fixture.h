@@ -77,8 +77,8 @@ class PanelLogic : public ::testing::Test {
   }
   int Count() { return model().Header.PartTriangleCount[model().CurrentPart]; }
   void SelectOnly(std::initializer_list<int> triangles) {
-    for (int t = 0; t < Count(); ++t) First()[t].Flags &= ~kTriangleSelected;
-    for (int t : triangles) First()[t].Flags |= kTriangleSelected;
+    for (int t = 0; t < Count(); ++t) SetMarks(First()[t], kMarkSelected, false);
+    for (int t : triangles) First()[t].Marks |= kMarkSelected;
   }
 
   HeadlessPlatform hp;

@@ -86,13 +86,14 @@ TEST_F(Surfaces, AFlagClickRewritesTheSelectionAndKeepsMixedFlags) {
   SelectOnly({0, 1});
   SyncFlagList(*editor);
   ASSERT_EQ(Mark(0), kMarkSome);
-  // The user adds "No Cull" in the list. (Bit 30 is the view's back-facing mark, set again
-  // by the frame that follows the command.)
+  // The user adds "No Cull" in the list: only that bit changes, the bit the list does not
+  // name stays as the file had it, and the selection stays out of the word.
   hp.controls.SetItemSelected(kFlagList, 2, true);
   Send(kFlagList, kListSelectionChanged);
-  const auto flags = [&](int t) { return First()[t].Flags & ~kTriangleBackFacing; };
-  EXPECT_EQ(flags(0), 0x001u | 0x004u | kTriangleSelected);  // mixed flag kept
-  EXPECT_EQ(flags(1), 0x004u | kTriangleSelected);
+  const auto flags = [&](int t) { return First()[t].Flags; };
+  EXPECT_EQ(flags(0), 0x001u | 0x004u | 0x800u);  // mixed flag and unknown bit kept
+  EXPECT_EQ(flags(1), 0x004u);
+  EXPECT_TRUE(IsSelected(First()[0]) && IsSelected(First()[1]));
   EXPECT_EQ(flags(2), 0x010u);  // not selected: untouched
   EXPECT_EQ(Mark(2), kMarkAll);
   EXPECT_EQ(Mark(0), kMarkSome);
@@ -101,7 +102,7 @@ TEST_F(Surfaces, AFlagClickRewritesTheSelectionAndKeepsMixedFlags) {
   // Taking "No Cull" away again clears it on both.
   hp.controls.SetItemSelected(kFlagList, 2, false);
   EXPECT_EQ(Panel(kFlagList, kListSelectionChanged), 1);
-  EXPECT_EQ(flags(1), kTriangleSelected);
+  EXPECT_EQ(flags(1), 0u);
 }
 
 TEST_F(Surfaces, AFlagClickWithoutSelectionSelectsTheTrianglesThatCarryIt) {
@@ -111,7 +112,7 @@ TEST_F(Surfaces, AFlagClickWithoutSelectionSelectsTheTrianglesThatCarryIt) {
   hp.controls.SetItemSelected(kFlagList, 2, true);
   EXPECT_EQ(Panel(kFlagList, kListSelectionChanged), 1);
   for (int t = 0; t < Count(); ++t)
-    EXPECT_EQ((First()[t].Flags & kTriangleSelected) != 0, t == 3 || t == 5) << t;
+    EXPECT_EQ((First()[t].Marks & kMarkSelected) != 0, t == 3 || t == 5) << t;
   EXPECT_EQ(Mark(2), kMarkAll);
   EXPECT_EQ(Mark(1), kMarkSome);
   // No triangle carries "Broken Window": nothing changes and nothing is redrawn.
@@ -119,7 +120,7 @@ TEST_F(Surfaces, AFlagClickWithoutSelectionSelectsTheTrianglesThatCarryIt) {
   hp.controls.SetItemSelected(kFlagList, -1, false);
   hp.controls.SetItemSelected(kFlagList, 10, true);
   EXPECT_EQ(Panel(kFlagList, kListSelectionChanged), 0);
-  for (int t = 0; t < Count(); ++t) EXPECT_EQ(First()[t].Flags & kTriangleSelected, 0u);
+  for (int t = 0; t < Count(); ++t) EXPECT_EQ(First()[t].Marks & kMarkSelected, 0u);
 }
 
 TEST_F(Surfaces, GroupButtonsMakeFillEmptyAndDeleteGroups) {
@@ -192,7 +193,7 @@ TEST_F(Surfaces, GroupListClicksChooseAndDoubleClicksSelect) {
   int selected = 0;
   for (int t = 0; t < Count(); ++t) {
     const bool in = (First()[t].SmoothingWord & kGroupIdMask) == id;
-    EXPECT_EQ((First()[t].Flags & kTriangleSelected) != 0, in) << t;
+    EXPECT_EQ((First()[t].Marks & kMarkSelected) != 0, in) << t;
     selected += in;
   }
   EXPECT_GT(selected, 0);

@@ -57,18 +57,9 @@ std::vector<std::uint8_t> SavedBytes(const CarModel& model) {
   MemoryFile file(messages);
   Light light;
   EXPECT_TRUE(SaveModel(*copy, light, file));
+  // Every byte as written: the editor's marks (selected triangles, back-facing ones, the
+  // current part) are not in the file, so nothing is masked here.
   std::vector<std::uint8_t> bytes = file.bytes();
-  const std::uint64_t nt = GetU32(bytes.data() + 8), nv = GetU32(bytes.data() + 12);
-  const std::uint64_t triangles = kFceHeaderSize + 24 * nv;  // after tables 0 and 1
-  for (std::uint64_t t = 0; t < nt && triangles + 56 * t + 32 <= bytes.size(); ++t)
-    bytes[triangles + 56 * t + 31] &= ~0xC0;  // the top byte of the flag word
-  // Which parts are selected is not the car's either: loading marks the current part alone.
-  std::uint64_t at = kFceHeaderSize + GetU32(bytes.data() + 0x14 + 4 * 13) + 2 * nt;
-  const std::uint32_t parts = GetU32(bytes.data() + 0x11C);
-  for (std::uint32_t p = 0; p < parts && at + 4 <= bytes.size(); ++p) {
-    bytes[at] &= ~static_cast<std::uint8_t>(kPartCurrent);
-    at += 4 + 4 * static_cast<std::uint64_t>(bytes[at + 2] | bytes[at + 3] << 8);
-  }
   return bytes;
 }
 

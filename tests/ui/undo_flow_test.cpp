@@ -216,7 +216,7 @@ TEST_F(UndoFlow, TheDriverTestNeverReachesTheRecordedStates) {
     }
     return true;
   };
-  for (int t = 0; t < Count(); ++t) First()[t].Flags |= kTriangleSelected;
+  for (int t = 0; t < Count(); ++t) First()[t].Marks |= kMarkSelected;
   Send(kTestButton);
   for (int k = 0; k < 4; ++k) IdleStep(*editor);
   ASSERT_FALSE(atRest());    // the part swings
@@ -278,7 +278,7 @@ TEST_F(UndoFlow, SavingDuringTheDriverTestWritesAndRecordsThePartAtRest) {
   EXPECT_EQ(editor->view.AnimationFlags & kDriverMovement, 0u);
   EXPECT_TRUE(atRest());
   // The saved state is the history's first one: an edit and its undo come back to it.
-  for (int t = 0; t < Count(); ++t) First()[t].Flags |= kTriangleSelected;
+  for (int t = 0; t < Count(); ++t) First()[t].Marks |= kMarkSelected;
   Send(kDriverMovementBox);
   ASSERT_EQ(Index(), 2);
   OnCommand(*editor, kCmdUndo, 0, false);

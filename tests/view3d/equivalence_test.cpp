@@ -57,8 +57,9 @@ TEST(EquivalenceTest, RandomTrianglesAndLinesMatchThePlainScanConverter) {
       Triangle& t = m.Tri(0, 0, 1, 2);
       t.U = {u[0], u[1], u[2]};
       t.V = {v[0], v[1], v[2]};
-      t.Flags = rnd.Int(0, 3) == 0 ? (kTriangleNoCull | kTriangleBackFacing) : 0;
-      const bool swap = t.Flags != 0;
+      const bool swap = rnd.Int(0, 3) == 0;
+      t.Flags = swap ? kTriangleNoCull : 0;
+      t.Marks = swap ? kMarkBackFacing : 0;
       const int c1 = swap ? 2 : 1, c2 = swap ? 1 : 2;
       const int order[3] = {0, c1, c2};
       const std::uint32_t mask = rnd.Int(0, 1) ? 0xFFFFFFu : 0x00FFFFu;

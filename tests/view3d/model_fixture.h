@@ -14,6 +14,7 @@ struct TriangleSpec {
   Vector3 faceNormal{0, 0, -1};  // points into the model
   Vector3 vertexNormal{0, 0, 1};
   std::uint32_t flags = 0;
+  std::uint16_t marks = 0;  // the editor's marks (kMarkSelected, kMarkBackFacing)
   std::uint16_t smoothingWord = 0;
   float u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
 };
@@ -50,6 +51,7 @@ inline CarModel BuildModel(const std::vector<PartSpec>& parts) {
       tri.Corners = {3 * i, 3 * i + 1, 3 * i + 2};
       tri.FaceNormal = s.faceNormal;
       tri.Flags = s.flags;
+      tri.Marks = s.marks;
       tri.SmoothingWord = s.smoothingWord;
       for (int k = 0; k < 3; ++k) {
         tri.U[k] = s.u[k];
@@ -69,12 +71,13 @@ inline CarModel BuildModel(const std::vector<PartSpec>& parts) {
 // Two triangles covering the square of half size h around (x, y) at depth z, clockwise on
 // the screen for a camera on +Z looking along -Z (parallel view slot 4).
 inline void AddSquare(PartSpec& part, float x, float y, float z, float h, std::uint32_t flags = 0,
-                      std::uint16_t smoothingWord = 0) {
+                      std::uint16_t smoothingWord = 0, std::uint16_t marks = 0) {
   const Vector3 A{x - h, y + h, z}, B{x + h, y + h, z}, C{x + h, y - h, z}, D{x - h, y - h, z};
   TriangleSpec t1;
   t1.a = A, t1.b = B, t1.c = C;
   t1.flags = flags;
   t1.smoothingWord = smoothingWord;
+  t1.marks = marks;
   TriangleSpec t2 = t1;
   t2.b = C, t2.c = D;
   part.triangles.push_back(t1);

@@ -195,11 +195,11 @@ TEST(RasterizerTest, BackFacingTwoSidedTriangleIsDrawnWithCornersSwapped) {
   m.SetVertex(2, 30, 5, -5, 100);
   Triangle& t = m.Tri(0, 0, 1, 2);  // counter-clockwise on the screen
   Clear(*view);
-  t.Flags = kTriangleBackFacing;  // not two-sided: drawn as it is, counter-clockwise
+  t.Marks = kMarkBackFacing;  // not two-sided: drawn as it is, counter-clockwise
   DrawTriangleShaded(*view, m.model, t, 0xFFFFFF);
   EXPECT_EQ(Pixel(*view, 25, 10), 0u);
   EXPECT_LE(CountNot(*view, 0), 1);
-  t.Flags = kTriangleNoCull | kTriangleBackFacing;
+  t.Flags = kTriangleNoCull;
   DrawTriangleShaded(*view, m.model, t, 0xFFFFFF);
   EXPECT_EQ(Pixel(*view, 25, 10), 0x646464u);
 }

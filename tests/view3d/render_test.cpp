@@ -78,23 +78,24 @@ TEST(FrameTest, SquareFacingTheCameraGivesTheExpectedPicture) {
 
 TEST(DrawListTest, CullsSortsAndMarksTwoSidedTriangles) {
   PartSpec part;
-  auto tri = [&](float z, Vector3 normal, std::uint32_t flags) {
+  auto tri = [&](float z, Vector3 normal, std::uint32_t flags, std::uint16_t marks = 0) {
     TriangleSpec t;
     t.a = {-1, 1, z}, t.b = {1, 1, z}, t.c = {1, -1, z};
     t.faceNormal = normal;
     t.flags = flags;
+    t.marks = marks;
     part.triangles.push_back(t);
   };
   const Vector3 front{0, 0, -1}, back{0, 0, 1};
-  tri(0, front, 0);                                      // 0 listed, key -100
-  tri(-2, front, 0);                                     // 1 listed, key -102
-  tri(3, front, 0);                                      // 2 listed, key -97
-  tri(1, back, 0);                                       // 3 turned away
-  tri(1, back, kTriangleNoCull);                         // 4 two-sided from behind
-  tri(2, front, kTriangleNoCull | kTriangleBackFacing);  // 5 two-sided from the front
-  tri(4, front, 0x008);                                  // 6 window
-  tri(5, front, 0x020);                                  // 7 window
-  tri(150, back, 0);                                     // 8 faces the eye, but behind it
+  tri(0, front, 0);                                 // 0 listed, key -100
+  tri(-2, front, 0);                                // 1 listed, key -102
+  tri(3, front, 0);                                 // 2 listed, key -97
+  tri(1, back, 0);                                  // 3 turned away
+  tri(1, back, kTriangleNoCull);                    // 4 two-sided from behind
+  tri(2, front, kTriangleNoCull, kMarkBackFacing);  // 5 two-sided from the front
+  tri(4, front, 0x008);                             // 6 window
+  tri(5, front, 0x020);                             // 7 window
+  tri(150, back, 0);                                // 8 faces the eye, but behind it
   FrontScene s({part});
   s.view->ViewFlags = kViewSolid;
   TransformScene(*s.view, s.model, s.light);
@@ -102,8 +103,8 @@ TEST(DrawListTest, CullsSortsAndMarksTwoSidedTriangles) {
   for (std::uint32_t i = 1; i < s.model.DrawListCount; ++i)
     EXPECT_LE(s.model.DrawList[i - 1].key, s.model.DrawList[i].key);
   EXPECT_FLOAT_EQ(s.model.DrawList[0].key, -102.0f);
-  EXPECT_TRUE(s.model.Triangles[4].Flags & kTriangleBackFacing);
-  EXPECT_FALSE(s.model.Triangles[5].Flags & kTriangleBackFacing);
+  EXPECT_TRUE(s.model.Triangles[4].Marks & kMarkBackFacing);
+  EXPECT_FALSE(s.model.Triangles[5].Marks & kMarkBackFacing);
   s.view->ViewFlags = kViewSolid | kViewWindows;
   TransformScene(*s.view, s.model, s.light);
   EXPECT_EQ(s.Listed(), (std::vector<std::uint32_t>{1, 0, 4, 5, 2, 6, 7}));
@@ -165,8 +166,8 @@ FrontScene SurfacesScene() {
   const std::uint16_t group = 0x0018;
   AddSquare(part, -6, 0, 0, 1);
   AddSquare(part, -2, 0, 0, 1, 0, group);
-  AddSquare(part, 2, 0, 0, 1, kTriangleSelected);
-  AddSquare(part, 6, 0, 0, 1, kTriangleSelected, group | kEdgePainted);
+  AddSquare(part, 2, 0, 0, 1, 0, 0, kMarkSelected);
+  AddSquare(part, 6, 0, 0, 1, 0, group | kEdgePainted, kMarkSelected);
   FrontScene s({part});
   s.model.GroupCount[0] = 2;
   s.model.SmoothingGroups[0][1] = SmoothingGroupRow{group, 60};

@@ -119,7 +119,9 @@ TEST(BandTest, EveryPrimitiveDrawsTheSamePixelsBandByBand) {
         t.U[k] = rnd.Uniform(-0.2f, 1.3f);
         t.V[k] = rnd.Uniform(-0.2f, 1.3f);
       }
-      t.Flags = rnd.Int(0, 3) == 0 ? (kTriangleNoCull | kTriangleBackFacing) : 0;
+      const bool back = rnd.Int(0, 3) == 0;
+      t.Flags = back ? kTriangleNoCull : 0;
+      t.Marks = back ? kMarkBackFacing : 0;
       const std::uint32_t mask = rnd.Int(0, 1) ? 0xFFFFFFu : 0x00FFFFu;
       const int kind = rnd.Int(0, 4);
       auto draw = [&](const RasterTarget& target) {
@@ -204,7 +206,7 @@ TEST(FrameThreadsTest, EveryModeFlagAndViewGivesTheSameBytesOnAnyNumberOfThreads
     t = (static_cast<std::uint32_t>(rnd.gen()) & 0x00FFFFFFu) | (rnd.Int(0, 7) ? 0xFF000000u : 0);
   // A few selected triangles and a current smoothing group for the Surfaces colours.
   for (std::uint32_t t = 0; t < model.Header.TriangleCount; t += 7)
-    model.Triangles[t].Flags |= kTriangleSelected;
+    model.Triangles[t].Marks |= kMarkSelected;
   model.CurrentPart = 0;
   model.CurrentGroup[0] = model.GroupCount[0] > 1 ? 1 : 0;
   Frames f(320, 200);
@@ -282,7 +284,7 @@ TEST(FrameThreadsTest, RandomScenesGiveTheSameBytesOnAnyNumberOfThreads) {
         t.vertexNormal = {rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1)};
         const int kind = rnd.Int(0, 9);
         t.flags = kind == 0 ? 0x008 : kind == 1 ? 0x020 : kind == 2 ? kTriangleNoCull : 0;
-        if (rnd.Int(0, 5) == 0) t.flags |= kTriangleSelected;
+        if (rnd.Int(0, 5) == 0) t.marks = kMarkSelected;
         t.smoothingWord = static_cast<std::uint16_t>(rnd.Int(0, 3) << 3);
         for (int k = 0; k < 3; ++k) {
           t.u[k] = rnd.Uniform(0, 1);
