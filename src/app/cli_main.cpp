@@ -25,7 +25,7 @@ const CliCommand kCommands[] = {
      "list A.viv [--json] | extract A.viv DIR [NAME|NAME#K...] [--force] | pack OUT.viv FILES... | "
      "replace A.viv NAME FILE",
      RunViv},
-    {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj", RunExportCar},
+    {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj [--force]", RunExportCar},
     {"import-car", "IN.glb|IN.gltf OUT.fce", RunImportCar},
 };
 

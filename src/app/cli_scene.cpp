@@ -16,7 +16,8 @@ namespace vornelle {
 
 int RunExportCar(int argc, char** argv) {
   const CliCommand& command = *FindCommand("export-car");
-  if (argc != 3) return UsageError(command);
+  const bool force = argc == 4 && std::string(argv[3]) == "--force";
+  if (argc != 3 && !force) return UsageError(command);
   CarFormat format;
   if (!CarFormatOfPath(argv[2], format)) {
     std::fprintf(stderr,
@@ -32,7 +33,19 @@ int RunExportCar(int argc, char** argv) {
     if (std::unique_ptr<File> texture = files->OpenForReading(CarTexturePath(argv[1])))
       ReadTexture(car->model, messages, *texture);
   }
-  if (!WriteCarFile(*files, messages, argv[2], format, car->model)) return 1;
+  // Nothing already there is replaced without --force: the files beside the output too.
+  const auto refuse = [&](const std::vector<std::string>& existing) {
+    if (force) return true;
+    std::string names;
+    for (const std::string& name : existing) names += (names.empty() ? "'" : ", '") + name + "'";
+    std::fprintf(stderr,
+                 "vornelle-cli export-car: %s already exist%s: nothing is written; --force "
+                 "replaces %s\n",
+                 names.c_str(), existing.size() == 1 ? "s" : "",
+                 existing.size() == 1 ? "it" : "them");
+    return false;
+  };
+  if (!WriteCarFile(*files, messages, argv[2], format, car->model, refuse)) return 1;
   std::printf("exported car: %d parts, %u dummies, %u triangles%s\n", car->model.PartCount(),
               car->model.Header.DummyCount, car->model.Header.TriangleCount,
               car->model.TextureLoaded ? ", with its texture" : ", without a texture");

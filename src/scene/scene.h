@@ -142,6 +142,13 @@ bool CarFormatOfPath(const std::string& path, CarFormat& format);
 // file behind. Result 1 written, 0 not.
 int WriteCarFile(FileSystem& files, Messages& messages, const std::string& path, CarFormat format,
                  const CarModel& model);
+// Told, before anything is written, the files of the export that already stand at their
+// names (a link counts, the main file first when it is one); false: nothing is written.
+using ExistingFilesCheck = std::function<bool(const std::vector<std::string>& existing)>;
+// The same, asking `check` first when any file of the export exists; a refusal returns 0
+// without a box (the check tells the user what it decided).
+int WriteCarFile(FileSystem& files, Messages& messages, const std::string& path, CarFormat format,
+                 const CarModel& model, const ExistingFilesCheck& check);
 
 // Reads the car file at `path` (.glb or .gltf) into the fresh `model` (released first):
 // failures show one error box (the system error, kCarFileTooLarge, or the reader's

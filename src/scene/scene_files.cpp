@@ -92,6 +92,11 @@ bool CarFormatOfPath(const std::string& path, CarFormat& format) {
 
 int WriteCarFile(FileSystem& files, Messages& messages, const std::string& path, CarFormat format,
                  const CarModel& model) {
+  return WriteCarFile(files, messages, path, format, model, ExistingFilesCheck());
+}
+
+int WriteCarFile(FileSystem& files, Messages& messages, const std::string& path, CarFormat format,
+                 const CarModel& model, const ExistingFilesCheck& check) {
   std::vector<SceneFile> content;
   std::string error;
   const std::string base = BaseNameOf(path);
@@ -106,6 +111,14 @@ int WriteCarFile(FileSystem& files, Messages& messages, const std::string& path,
   if (!built) {
     messages.Error(error);
     return 0;
+  }
+  if (check) {
+    std::vector<std::string> existing;
+    for (const SceneFile& file : content) {
+      const std::string target = file.name.empty() ? path : FolderOf(path) + file.name;
+      if (files.NameTaken(target)) existing.push_back(target);
+    }
+    if (!existing.empty() && !check(existing)) return 0;
   }
   return WriteAll(files, messages, path, content);
 }

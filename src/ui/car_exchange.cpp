@@ -50,8 +50,19 @@ void CommandExportCar(Editor& e) {
   e.CarExportDialog.filter_index = index;
   const std::string path = WithExtension(request.path, kExtensions[index - 1]);
   e.CarExportDialog.path = path;
+  // The file dialog has asked about the file chosen; the files written beside it (.bin, .mtl,
+  // .png) are asked about here, all in one question.
+  Messages& messages = *e.platform.messages;
+  const auto ask = [&](const std::vector<std::string>& existing) {
+    std::string names;
+    for (const std::string& name : existing)
+      if (name != path) names += "\n" + FileTitleOf(name);
+    return names.empty() ||
+           messages.Question("These files beside the exported car already exist and will be "
+                             "replaced:" + names + "\nReplace them?");
+  };
   // The colour presets tint only the display copy; the export takes the source copy.
-  if (WriteCarFile(*e.platform.files, *e.platform.messages, path, kFormats[index - 1], e.model))
+  if (WriteCarFile(*e.platform.files, messages, path, kFormats[index - 1], e.model, ask))
     if (e.host) e.host->ShowStatus("Exported the car as " + FileTitleOf(path));
 }
 

@@ -50,5 +50,31 @@ TEST(SceneCli, RefusedFileWritesNothing) {
   EXPECT_EQ(usage.status, 2);
 }
 
+TEST(SceneCli, ExportCarReplacesNoFileBesideItsOutputWithoutForce) {
+  struct Case {
+    const char* output;
+    std::vector<const char*> beside;  // files that stand there before, all of which it writes
+  };
+  for (const Case& c : {Case{"my.gltf", {"my.bin", "my.png"}}, Case{"my.obj", {"my.mtl", "my.png"}},
+                        Case{"my.glb", {"my.glb"}}, Case{"my.gltf", {"my.gltf"}}}) {
+    SCOPED_TRACE(c.output);
+    const std::string folder = TempFolder();
+    for (const char* name : c.beside) WriteFile(folder + name, {'o', 'l', 'd'});
+    const std::string command = kCli + " export-car " + Quoted(kSample) + " " + Quoted(folder + c.output);
+    const Output refused = RunShell(command);
+    EXPECT_EQ(refused.status, 1);
+    for (const char* name : c.beside) {
+      EXPECT_NE(refused.text.find("'" + folder + name + "'"), std::string::npos) << refused.text;
+      EXPECT_EQ(ReadFile(folder + name), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << name;
+    }
+    EXPECT_NE(refused.text.find("nothing is written; --force replaces"), std::string::npos)
+        << refused.text;
+    EXPECT_TRUE(ReadFile(folder + c.output).size() <= 3);  // the output is not written either
+    const Output forced = RunShell(command + " --force");
+    EXPECT_EQ(forced.status, 0) << forced.text;
+    for (const char* name : c.beside) EXPECT_GT(ReadFile(folder + name).size(), 3u) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vornelle

@@ -59,6 +59,31 @@ TEST_F(CarExchangeTest, ExportedCarImportsAsANewCarThatSavesTheSameBytes) {
   EXPECT_EQ(host.title, "Vornelle: back.fce");
 }
 
+TEST_F(CarExchangeTest, ExportAsksOnceBeforeReplacingTheFilesBesideTheCar) {
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  hp.files.files["/cars/out.bin"] = old;
+  hp.files.files["/cars/out.png"] = old;
+  hp.files.files["/cars/out.gltf"] = old;  // the file dialog asked about this one
+  hp.messages.question_answers.push_back(false);
+  hp.dialogs.file_answers.push_back({true, "/cars/out.gltf", 2});
+  OnCommand(*editor, kCmdExportCar, 0, false);
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0],
+            "Question: These files beside the exported car already exist and will be "
+            "replaced:\nout.bin\nout.png\nReplace them?");
+  for (const char* name : {"/cars/out.bin", "/cars/out.png", "/cars/out.gltf"})
+    EXPECT_EQ(hp.files.files[name], old) << name;
+
+  hp.messages.shown.clear();
+  hp.messages.question_answers.push_back(true);
+  hp.dialogs.file_answers.push_back({true, "/cars/out.gltf", 2});
+  OnCommand(*editor, kCmdExportCar, 0, false);
+  EXPECT_EQ(hp.messages.shown.size(), 1u);
+  for (const char* name : {"/cars/out.bin", "/cars/out.png", "/cars/out.gltf"})
+    EXPECT_GT(hp.files.files[name].size(), 3u) << name;
+  EXPECT_EQ(host.statusTexts.back(), "Exported the car as out.gltf");
+}
+
 TEST_F(CarExchangeTest, ARefusedFileLeavesTheCarOnScreen) {
   hp.files.files["/cars/bad.glb"] = {'g', 'l', 'T', 'F', 2, 0, 0, 0, 100, 0, 0, 0};
   const std::string title = host.title;
