@@ -11,6 +11,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 
 #include "model/text.h"
 #include "scene/base64.h"
@@ -227,6 +228,24 @@ std::vector<double> Translation(const Vector3& memory) {
   return {g.x, g.y, g.z};
 }
 
+// One glTF vertex: the bits of its position, normal and texture coordinate.
+struct CornerKey {
+  Vector3 position, normal;
+  float s = 0.0f, t = 0.0f;
+  bool operator==(const CornerKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+static_assert(sizeof(CornerKey) == 32, "CornerKey has no padding");
+
+struct CornerKeyHash {
+  std::size_t operator()(const CornerKey& k) const {
+    std::uint32_t w[8];
+    std::memcpy(w, &k, sizeof w);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (std::uint32_t x : w) h = (h ^ x) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
 void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarModel& model, int p) {
   const FceHeader& h = model.Header;
   const int slot = model.FirstSlot(p), nv = h.PartVertexCount[p], first = h.PartFirstTriangle[p],
@@ -236,26 +255,42 @@ void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarMo
   node.translation = Translation(h.PartPositions[p]);
   node.extras = PartExtras(model, p);
   if (nt > 0) {
-    const std::size_t n = 3 * static_cast<std::size_t>(nt);
-    std::vector<Vector3> positions(n), normals(n);
-    std::vector<float> texcoords(2 * n);
+    // Corners with the same position, normal and texture coordinate share one glTF vertex,
+    // so that a modelling program sees a connected surface (split only where the texture
+    // has a seam or the normals differ).
+    std::vector<Vector3> positions, normals;
+    std::vector<float> texcoords;
     std::array<std::vector<std::uint32_t>, 4> indices;
+    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> shared;
+    shared.reserve(3 * static_cast<std::size_t>(nt));
+    positions.reserve(static_cast<std::size_t>(nv) + 16);
+    normals.reserve(static_cast<std::size_t>(nv) + 16);
+    texcoords.reserve(2 * static_cast<std::size_t>(nv) + 32);
     for (int i = 0; i < nt; ++i) {
       const Triangle& t = model.Triangles[first + i];
       const Vector3 inward = ToGltf(t.FaceNormal);
       const Vector3 outward = UnitOr({-inward.x, -inward.y, -inward.z}, {0.0f, 1.0f, 0.0f});
       for (int j = 0; j < 3; ++j) {
         const int c = kGltfCornerOfMemoryCorner[j];
-        const std::size_t k = 3 * static_cast<std::size_t>(i) + j;
         int v = t.Corners[c];
         if (v < 0 || v >= nv) v = 0;  // a loaded model has none; a part without vertices neither
-        positions[k] = nv > 0 ? ToGltf(model.Vertices[slot + v]) : Vector3{};
-        normals[k] = nv > 0 ? UnitOr(ToGltf(model.Normals[slot + v]), outward) : outward;
-        texcoords[2 * k] = ToGltfTexcoord(t.U[c]);
-        texcoords[2 * k + 1] = ToGltfTexcoord(t.V[c]);
-        indices[MaterialClass(t.Flags)].push_back(static_cast<std::uint32_t>(k));
+        CornerKey key;
+        key.position = nv > 0 ? ToGltf(model.Vertices[slot + v]) : Vector3{};
+        key.normal = nv > 0 ? UnitOr(ToGltf(model.Normals[slot + v]), outward) : outward;
+        key.s = ToGltfTexcoord(t.U[c]);
+        key.t = ToGltfTexcoord(t.V[c]);
+        const auto [it, added] =
+            shared.try_emplace(key, static_cast<std::uint32_t>(positions.size()));
+        if (added) {
+          positions.push_back(key.position);
+          normals.push_back(key.normal);
+          texcoords.push_back(key.s);
+          texcoords.push_back(key.t);
+        }
+        indices[MaterialClass(t.Flags)].push_back(it->second);
       }
     }
+    const std::size_t n = positions.size();
     tinygltf::Mesh mesh;
     mesh.name = node.name;
     const int position = b.AddVectors(positions, true);

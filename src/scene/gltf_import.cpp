@@ -608,23 +608,25 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
     if (!flags.empty()) t.Flags = GetU32(&flags[4 * i]);
     if (!smoothing.empty()) t.SmoothingWord = GetU16(&smoothing[2 * i]);
   }
-  // The mesh must be the one our export made of these arrays.
-  std::vector<bool> seen(nt, false);
-  for (const ReadTriangle& r : read.triangles) {
-    const std::uint32_t a = r.vertex[0];
-    if (a % 3 != 0 || r.vertex[1] != a + 1 || r.vertex[2] != a + 2 || a / 3 >= nt || seen[a / 3])
-      return false;
-    const std::size_t i = a / 3;
-    seen[i] = true;
-    const Triangle& t = part.triangles[i];
-    const std::uint32_t cls = t.Flags & (kTriangleSemiTransparent | kTriangleNoCull);
-    if (r.flags != cls) return false;
-    for (int j = 0; j < 3; ++j) {
-      const int c = kGltfCornerOfMemoryCorner[j];
-      const Vector3 expected = ToGltf(part.vertices[t.Corners[c]]);
-      if (std::memcmp(&expected, &r.position[j], sizeof expected) != 0) return false;
-      const float s = ToGltfTexcoord(t.U[c]), tt = ToGltfTexcoord(t.V[c]);
-      if (s != r.s[j] || tt != r.t[j]) return false;
+  // The mesh must be the one our export made of these arrays: the triangles of each material
+  // class in their order, the classes one after the other, with the same positions and
+  // texture coordinates (which glTF vertices the corners share does not matter).
+  if (read.triangles.size() != nt) return false;
+  std::size_t k = 0;
+  for (std::uint32_t cls : {0u, kTriangleSemiTransparent, kTriangleNoCull,
+                            kTriangleSemiTransparent | kTriangleNoCull}) {
+    for (std::size_t i = 0; i < nt; ++i) {
+      const Triangle& t = part.triangles[i];
+      if ((t.Flags & (kTriangleSemiTransparent | kTriangleNoCull)) != cls) continue;
+      const ReadTriangle& r = read.triangles[k++];
+      if (r.flags != cls) return false;
+      for (int j = 0; j < 3; ++j) {
+        const int c = kGltfCornerOfMemoryCorner[j];
+        const Vector3 expected = ToGltf(part.vertices[t.Corners[c]]);
+        if (std::memcmp(&expected, &r.position[j], sizeof expected) != 0) return false;
+        const float s = ToGltfTexcoord(t.U[c]), tt = ToGltfTexcoord(t.V[c]);
+        if (s != r.s[j] || tt != r.t[j]) return false;
+      }
     }
   }
   return true;

@@ -31,6 +31,9 @@ for car in args[2:]:
         if max(abs(at[i] - part['translation'][i]) for i in range(3)) > 1e-5:
             problems.append('%s at %r, not %r' % (part['name'], at, part['translation']))
         mesh = o.data
+        print('CAR %s VERTICES %s %d' % (name, part['name'], len(mesh.vertices)))
+        if len(mesh.vertices) > part['max_vertices']:
+            problems.append('%s has %d vertices, more than %d' % (part['name'], len(mesh.vertices), part['max_vertices']))
         if len(mesh.polygons) != part['triangles'] or any(len(p.vertices) != 3 for p in mesh.polygons):
             problems.append('%s has %d faces, not %d triangles' % (part['name'], len(mesh.polygons), part['triangles']))
             continue

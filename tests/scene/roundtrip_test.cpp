@@ -1,6 +1,8 @@
 // The exact round trip: a car exported to glTF and imported again saves the same bytes as the
 // car itself; and the mapping of coordinates, texture coordinates and materials.
+#include <array>
 #include <cmath>
+#include <set>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -104,6 +106,59 @@ TEST(SceneRoundTrip, ChangedMeshIsRebuiltNotRestored) {
   EXPECT_EQ(back->GroupCount[0], 1);  // rebuilt parts get the default smoothing table
 }
 
+// One triangle of an exported glTF part as written: corners in glTF order and its material.
+struct GltfTriangle {
+  std::array<const float*, 3> position, normal, texcoord;
+  nlohmann::json material;
+};
+
+// The triangles of the mesh of node `p`, primitive after primitive, read through the indices.
+std::vector<GltfTriangle> ReadGltfTriangles(const nlohmann::json& j,
+                                            const std::vector<std::uint8_t>& bin, int p) {
+  auto view = [&](int accessor) {
+    const auto& a = j["accessors"][accessor];
+    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
+    return bin.data() + v.value("byteOffset", 0) + a.value("byteOffset", 0);
+  };
+  std::vector<GltfTriangle> out;
+  const auto& mesh = j["meshes"][j["nodes"][p]["mesh"].get<int>()];
+  for (const auto& prim : mesh["primitives"]) {
+    const auto* positions = reinterpret_cast<const float*>(view(prim["attributes"]["POSITION"]));
+    const auto* normals = reinterpret_cast<const float*>(view(prim["attributes"]["NORMAL"]));
+    const auto* texcoords = reinterpret_cast<const float*>(view(prim["attributes"]["TEXCOORD_0"]));
+    const int vertices = j["accessors"][prim["attributes"]["POSITION"].get<int>()]["count"];
+    const int indexAccessor = prim["indices"];
+    const int count = j["accessors"][indexAccessor]["count"];
+    const bool wide = j["accessors"][indexAccessor]["componentType"] == 5125;
+    for (int k = 0; k < count; k += 3) {
+      GltfTriangle t;
+      t.material = j["materials"][prim["material"].get<int>()];
+      for (int c = 0; c < 3; ++c) {
+        const std::uint32_t ix =
+            wide ? reinterpret_cast<const std::uint32_t*>(view(indexAccessor))[k + c]
+                 : reinterpret_cast<const std::uint16_t*>(view(indexAccessor))[k + c];
+        EXPECT_LT(ix, static_cast<std::uint32_t>(vertices));
+        t.position[c] = positions + 3 * ix;
+        t.normal[c] = normals + 3 * ix;
+        t.texcoord[c] = texcoords + 2 * ix;
+      }
+      out.push_back(t);
+    }
+  }
+  return out;
+}
+
+// The part's triangles in the order the export writes them: by material class (opaque,
+// semi-transparent, no-cull, both), each class in the part's order.
+std::vector<int> ExportOrder(const CarModel& car, int p) {
+  std::vector<int> order;
+  for (std::uint32_t cls : {0u, 0x008u, 0x004u, 0x00Cu})
+    for (int i = 0; i < car.Header.PartTriangleCount[p]; ++i)
+      if ((car.Triangles[car.Header.PartFirstTriangle[p] + i].Flags & 0x00C) == cls)
+        order.push_back(car.Header.PartFirstTriangle[p] + i);
+  return order;
+}
+
 // Positions: glTF = (-x, y, -z) of memory; front faces turn outward; normals unit length;
 // the materials follow the flags.
 TEST(SceneMapping, CoordinatesNormalsAndMaterials) {
@@ -113,12 +168,6 @@ TEST(SceneMapping, CoordinatesNormalsAndMaterials) {
   std::string error;
   ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
   const nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
-  const std::vector<std::uint8_t>& bin = files[1].bytes;
-  auto view = [&](int accessor) {
-    const auto& a = j["accessors"][accessor];
-    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
-    return bin.data() + v.value("byteOffset", 0) + a.value("byteOffset", 0);
-  };
   int outward = 0, inward = 0;
   for (int p = 0; p < car->PartCount(); ++p) {
     SCOPED_TRACE(p);
@@ -127,50 +176,64 @@ TEST(SceneMapping, CoordinatesNormalsAndMaterials) {
     EXPECT_EQ(node["translation"][0].get<double>(), -pos.x);
     EXPECT_EQ(node["translation"][1].get<double>(), pos.y);
     EXPECT_EQ(node["translation"][2].get<double>(), -pos.z);
-    const auto& mesh = j["meshes"][node["mesh"].get<int>()];
-    int triangles = 0;
-    for (const auto& prim : mesh["primitives"]) {
-      const auto* positions = reinterpret_cast<const float*>(view(prim["attributes"]["POSITION"]));
-      const auto* normals = reinterpret_cast<const float*>(view(prim["attributes"]["NORMAL"]));
-      const int indexAccessor = prim["indices"];
-      const int count = j["accessors"][indexAccessor]["count"];
-      const bool wide = j["accessors"][indexAccessor]["componentType"] == 5125;
-      const auto& material = j["materials"][prim["material"].get<int>()];
-      for (int k = 0; k < count; k += 3) {
-        std::uint32_t ix[3];
-        for (int c = 0; c < 3; ++c)
-          ix[c] = wide ? reinterpret_cast<const std::uint32_t*>(view(indexAccessor))[k + c]
-                       : reinterpret_cast<const std::uint16_t*>(view(indexAccessor))[k + c];
-        const Triangle& t = car->Triangles[car->Header.PartFirstTriangle[p] + ix[0] / 3];
-        EXPECT_EQ(material.value("alphaMode", "OPAQUE") == "BLEND", (t.Flags & 0x008) != 0);
-        EXPECT_EQ(material.value("doubleSided", false), (t.Flags & 0x004) != 0);
-        // Geometric normal of the glTF triangle against the vertex normals written.
-        const float* a = positions + 3 * ix[0];
-        const float* b = positions + 3 * ix[1];
-        const float* c = positions + 3 * ix[2];
-        const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
-        double dot = 0;
-        for (int q = 0; q < 3; ++q) {
-          const float* vn = normals + 3 * ix[q];
-          EXPECT_NEAR(std::sqrt(vn[0] * vn[0] + vn[1] * vn[1] + vn[2] * vn[2]), 1.0, 1e-6);
-          dot += n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2];
-        }
-        (dot > 0 ? outward : inward)++;
-        // Positions are the memory positions turned half about the up axis.
-        const Vector3 v0 = car->Vertices[t.VertexBase + t.Corners[0]];
-        EXPECT_EQ(a[0], -v0.x);
-        EXPECT_EQ(a[1], v0.y);
-        EXPECT_EQ(a[2], -v0.z);
-        ++triangles;
+    const std::vector<GltfTriangle> read = ReadGltfTriangles(j, files[1].bytes, p);
+    const std::vector<int> order = ExportOrder(*car, p);
+    ASSERT_EQ(read.size(), order.size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      const Triangle& t = car->Triangles[order[k]];
+      const GltfTriangle& g = read[k];
+      EXPECT_EQ(g.material.value("alphaMode", "OPAQUE") == "BLEND", (t.Flags & 0x008) != 0);
+      EXPECT_EQ(g.material.value("doubleSided", false), (t.Flags & 0x004) != 0);
+      // Geometric normal of the glTF triangle against the vertex normals written.
+      const float *a = g.position[0], *b = g.position[1], *c = g.position[2];
+      const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+      const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                           e1[0] * e2[1] - e1[1] * e2[0]};
+      double dot = 0;
+      for (int q = 0; q < 3; ++q) {
+        const float* vn = g.normal[q];
+        EXPECT_NEAR(std::sqrt(vn[0] * vn[0] + vn[1] * vn[1] + vn[2] * vn[2]), 1.0, 1e-6);
+        dot += n[0] * vn[0] + n[1] * vn[1] + n[2] * vn[2];
+      }
+      (dot > 0 ? outward : inward)++;
+      // Positions are the memory positions turned half about the up axis, corners 0, 2, 1.
+      for (int q = 0; q < 3; ++q) {
+        const Vector3 v = car->Vertices[t.VertexBase + t.Corners[kGltfCornerOfMemoryCorner[q]]];
+        EXPECT_EQ(g.position[q][0], -v.x);
+        EXPECT_EQ(g.position[q][1], v.y);
+        EXPECT_EQ(g.position[q][2], -v.z);
       }
     }
-    EXPECT_EQ(triangles, car->Header.PartTriangleCount[p]);
   }
   // The vertex normals point out of the car; so must the faces (a few sharp corners aside).
   EXPECT_GT(outward, 50 * (inward + 1));
+}
+
+// The export shares a glTF vertex between corners with the same position, normal and texture
+// coordinate: each part has exactly as many glTF vertices as it has distinct such corners.
+TEST(SceneMapping, CornersThatAgreeShareOneVertex) {
+  for (const Case& c : Cars()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CarModel> car = c.make();
+    ASSERT_NE(car, nullptr);
+    std::vector<SceneFile> files;
+    std::string error;
+    ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
+    const nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
+    for (int p = 0; p < car->PartCount(); ++p) {
+      if (car->Header.PartTriangleCount[p] == 0) continue;
+      std::set<std::vector<float>> distinct;
+      for (const GltfTriangle& g : ReadGltfTriangles(j, files[1].bytes, p))
+        for (int q = 0; q < 3; ++q)
+          distinct.insert({g.position[q][0], g.position[q][1], g.position[q][2], g.normal[q][0],
+                           g.normal[q][1], g.normal[q][2], g.texcoord[q][0], g.texcoord[q][1]});
+      const auto& prim = j["meshes"][j["nodes"][p]["mesh"].get<int>()]["primitives"][0];
+      EXPECT_EQ(j["accessors"][prim["attributes"]["POSITION"].get<int>()]["count"].get<std::size_t>(),
+                distinct.size())
+          << "part " << p;
+    }
+  }
 }
 
 // For every triangle, the texel at its UV centroid in the exported PNG is the texel the
@@ -187,17 +250,16 @@ TEST(SceneMapping, TexelAtUvCentroidIsTheRenderersTexel) {
       << error;
   ASSERT_EQ(png.width, 512);
   const nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
-  const std::vector<std::uint8_t>& bin = files[1].bytes;
   int compared = 0, differing = 0;
   for (int p = 0; p < car->PartCount(); ++p) {
-    const auto& prim = j["meshes"][j["nodes"][p]["mesh"].get<int>()]["primitives"][0];
-    const auto& a = j["accessors"][prim["attributes"]["TEXCOORD_0"].get<int>()];
-    const auto& v = j["bufferViews"][a["bufferView"].get<int>()];
-    const auto* st = reinterpret_cast<const float*>(bin.data() + v.value("byteOffset", 0));
-    for (int i = 0; i < car->Header.PartTriangleCount[p]; ++i) {
-      const Triangle& t = car->Triangles[car->Header.PartFirstTriangle[p] + i];
-      const double s = (st[6 * i] + st[6 * i + 2] + st[6 * i + 4]) / 3.0;
-      const double tt = (st[6 * i + 1] + st[6 * i + 3] + st[6 * i + 5]) / 3.0;
+    const std::vector<GltfTriangle> read = ReadGltfTriangles(j, files[1].bytes, p);
+    const std::vector<int> order = ExportOrder(*car, p);
+    ASSERT_EQ(read.size(), order.size());
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      const Triangle& t = car->Triangles[order[k]];
+      const GltfTriangle& g = read[k];
+      const double s = (g.texcoord[0][0] + g.texcoord[1][0] + g.texcoord[2][0]) / 3.0;
+      const double tt = (g.texcoord[0][1] + g.texcoord[1][1] + g.texcoord[2][1]) / 3.0;
       const double u = (t.U[0] + t.U[1] + t.U[2]) / 3.0 * 511.0;
       const double w = (t.V[0] + t.V[1] + t.V[2]) / 3.0 * 511.0;
       // Centroids within a thousandth of a texel border could fall either way by rounding.

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "model/text.h"
 #include "scene_fixture.h"
@@ -91,12 +92,32 @@ std::vector<std::pair<float, float>> Texcoords(const CarModel& m, int p) {
   return out;
 }
 
+// Distinct (position, normal, texture coordinate) corners of a part: the vertices a modelling
+// program needs at least to show it with its seams. Blender gives each glTF primitive (here:
+// each material) vertices of its own, so with `perMaterial` corners are counted per material.
+std::size_t DistinctCorners(const CarModel& m, int p, bool perMaterial) {
+  std::set<std::array<float, 9>> distinct;
+  for (int i = 0; i < m.Header.PartTriangleCount[p]; ++i) {
+    const Triangle& t = m.Triangles[m.Header.PartFirstTriangle[p] + i];
+    const float material = perMaterial ? static_cast<float>(t.Flags & 0x00C) : 0.0f;
+    for (int c = 0; c < 3; ++c) {
+      const Vector3 v = m.Vertices[t.VertexBase + t.Corners[c]];
+      const Vector3 n = m.Normals[t.VertexBase + t.Corners[c]];
+      distinct.insert({v.x, v.y, v.z, n.x, n.y, n.z, t.U[c], t.V[c], material});
+    }
+  }
+  return distinct.size();
+}
+
 TEST(SceneWitness, BlenderImportsOurCarAndWeReadWhatItExports) {
   if (!HaveBlender()) GTEST_SKIP() << "blender is not installed";
   const std::string folder = TempFolder();
   std::map<std::string, std::unique_ptr<CarModel>> cars;
   cars["sample.glb"] = SampleCar();
   cars["generated.glb"] = GeneratedCar(3000);
+  // Cars whose windows are parts of their own are held to the distinct corners of the whole
+  // part; the generated car mixes window and body triangles in one part.
+  std::map<std::string, bool> strict = {{"sample.glb", true}, {"generated.glb", false}};
   nlohmann::json expect;
   std::string command = "/usr/bin/blender -b --factory-startup --python-expr " +
                         Quoted("import numpy; numpy.bool = bool; exec(open(\"" + kSource +
@@ -114,7 +135,8 @@ TEST(SceneWitness, BlenderImportsOurCarAndWeReadWhatItExports) {
                        {"translation", {g.x, g.y, g.z}},
                        {"triangles", car->Header.PartTriangleCount[p]},
                        {"texcoords", texcoords},
-                       {"sharp_allowance", 0}});
+                       {"sharp_allowance", 0},
+                       {"max_vertices", DistinctCorners(*car, p, !strict[name]) * 105 / 100}});
     }
     for (std::uint32_t d = 0; d < car->Header.DummyCount; ++d) {
       const Vector3 g = ToGltf(car->Header.DummyPositions[d]);
@@ -128,6 +150,7 @@ TEST(SceneWitness, BlenderImportsOurCarAndWeReadWhatItExports) {
     return std::vector<std::uint8_t>(s.begin(), s.end());
   }());
   const Output out = RunShell(command);
+  std::printf("%s", out.text.c_str());
   for (auto& [name, car] : cars) {
     SCOPED_TRACE(name);
     EXPECT_NE(out.text.find("CAR " + name + " OK"), std::string::npos) << out.text;
