@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#if VORNELLE_HAVE_PNG
-#include <png.h>
-#endif
-
 #include "app/cli_common.h"
 #include "editing/colors.h"
 #include "editing/editing_state.h"
@@ -22,6 +18,7 @@
 #include "editing/selection.h"
 #include "editing/view_control.h"
 #include "model/texture.h"
+#include "scene/image_codec.h"
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -130,46 +127,25 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
 
 bool WritePng(FileSystem& files, const std::string& path, const ViewBuffers& b,
               Messages& messages) {
-#if VORNELLE_HAVE_PNG
   const int w = b.Rect.Width, h = b.Rect.Height;
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
   for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = b.Frame.Pixels.data() + b.RowOffsets[y];
-    std::uint8_t* out = rgb.data() + static_cast<std::size_t>(y) * w * 3;
+    const std::uint32_t* row = b.Frame.Pixels.data() + b.RowOffsets[static_cast<std::size_t>(y)];
+    std::uint8_t* out = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
     for (int x = 0; x < w; ++x) {
       out[3 * x] = static_cast<std::uint8_t>(row[x] >> 16);
       out[3 * x + 1] = static_cast<std::uint8_t>(row[x] >> 8);
       out[3 * x + 2] = static_cast<std::uint8_t>(row[x]);
     }
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(w);
-  image.height = static_cast<png_uint_32>(h);
-  image.format = PNG_FORMAT_RGB;
   // The picture is made in memory and written as every other file is, so a planted link or a
   // full disk cannot cost the old picture.
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), w * 3, nullptr)) {
-    messages.Error("Can't write the PNG file: " + std::string(image.message));
-    png_image_free(&image);
+  const std::vector<std::uint8_t> png = EncodePng(rgb.data(), w, h, 3);
+  if (png.empty()) {
+    messages.Error("Can't write the PNG file: the picture could not be encoded.");
     return false;
   }
-  std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), w * 3, nullptr)) {
-    messages.Error("Can't write the PNG file: " + std::string(image.message));
-    png_image_free(&image);
-    return false;
-  }
-  return WriteFileSafely(files, messages, path, png.data(), size);
-#else
-  (void)files;
-  (void)path;
-  (void)b;
-  messages.Error("This vornelle-cli was built without PNG support.");
-  return false;
-#endif
+  return WriteFileSafely(files, messages, path, png.data(), png.size());
 }
 
 }  // namespace

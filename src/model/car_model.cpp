@@ -7,7 +7,11 @@
 // [SECTION] Array utilities
 #include "model/car_model.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +43,11 @@ constexpr std::size_t kHugeBlock = std::size_t{4} << 20;
 void* ZeroedBytes(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (bytes < kMappedBlock) return std::calloc(1, bytes);
+#if defined(_WIN32)
+  // Committed pages come zeroed and are faulted in on first use, as a mapping is on Linux.
+  // Large pages need a privilege ordinary users lack, so none are asked for.
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
 #if defined(MADV_HUGEPAGE)
@@ -48,6 +57,7 @@ void* ZeroedBytes(std::size_t bytes) {
   if (bytes >= kHugeBlock) madvise(p, bytes, MADV_HUGEPAGE);
 #endif
   return p;
+#endif
 }
 
 void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept {
@@ -56,7 +66,11 @@ void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept {
   if (bytes < kMappedBlock)
     std::free(p);
   else
+#if defined(_WIN32)
+    VirtualFree(p, 0, MEM_RELEASE);
+#else
     munmap(p, bytes);
+#endif
 }
 
 // [SECTION] FCE header -----------------------------------------------------------------------

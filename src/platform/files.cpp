@@ -5,12 +5,14 @@
 // [SECTION] Replacing a file
 // [SECTION] The file system
 // [SECTION] Memory file and helpers
+#if !defined(_WIN32)  // Windows has its own in files_windows.cpp
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cctype>
 #include <cerrno>
@@ -30,6 +32,8 @@ std::string Messages::SystemErrorText(int code, const std::string& action,
                                       const std::string& path) {
   if (code == kNotARegularFile)
     return "'" + path + "' is not a regular file (a pipe, a device or a socket)!";
+  if (code == kFileInUse)
+    return "'" + path + "' is open in another program that does not share it: close it there first!";
   std::string text = "Error:" + std::to_string(code);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
   const char* words = ::strerrordesc_np(code);  // unlike strerror, safe on any thread
@@ -42,6 +46,7 @@ std::string Messages::SystemErrorText(int code, const std::string& action,
   return text;
 }
 
+#if !defined(_WIN32)
 namespace {
 
 // Writes all `n` bytes to `fd`, going on after interrupted calls. 0 when every byte went,
@@ -574,6 +579,7 @@ std::unique_ptr<FileSystem> MakePosixFileSystem(Messages& messages) {
   posix->messages = &messages;
   return posix;
 }
+#endif  // !_WIN32
 
 // [SECTION] Memory file and helpers ---------------------------------------------------------
 

@@ -60,6 +60,8 @@ class NoMessages final : public Messages {
 // The errno a file system reports for a path that names a pipe, a device or a socket where a
 // file was expected (folders report EISDIR). Above every code the system itself uses.
 constexpr int kNotARegularFile = 100000;
+// The errno for a file another program holds open without sharing it (Windows).
+constexpr int kFileInUse = 100001;
 
 // [SECTION] Files ----------------------------------------------------------------------------
 
@@ -328,7 +330,8 @@ struct Platform {
   ScreenSize screen;
 };
 
-// The real file system on POSIX calls; failed reads and writes report to `messages`.
+// The real file system, on POSIX calls (files.cpp) or on the Win32 API (files_windows.cpp);
+// failed reads and writes report to `messages`.
 std::unique_ptr<FileSystem> MakePosixFileSystem(Messages& messages);
 
 }  // namespace vornelle

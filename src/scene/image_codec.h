@@ -1,4 +1,5 @@
-// Pictures of the whole-car exchange: PNG (libpng), resizing (stb_image_resize), TGA.
+// Pictures: PNG (stb_image and stb_image_write, the same bytes on every system), resizing
+// (stb_image_resize), TGA.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,11 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;  // red, green, blue, alpha per texel, rows from the top
 };
 
-// PNG bytes of `width` x `height` RGBA texels (rows from the top); empty when libpng fails.
+// PNG bytes of `width` x `height` pixels of 3 (RGB) or 4 (RGBA) bytes, rows from the top;
+// empty when it cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const std::uint8_t* pixels, int width, int height,
+                                    int channels);
+// The same for RGBA texels.
 std::vector<std::uint8_t> EncodePngRgba(const std::uint8_t* rgba, int width, int height);
 // Decodes any PNG into RGBA. A picture wider or higher than maxSide is refused from its
 // header, before anything is allocated for its texels (and *tooLarge set). False with

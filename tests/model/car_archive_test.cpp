@@ -34,6 +34,10 @@ Bytes Pack(const std::vector<std::pair<std::string, Bytes>>& entries) {
 }
 
 TEST(DemoArchive, TheCommittedFileIsWhatTheGeneratorWrites) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the generator's sines and cosines come from the system's maths library, whose "
+                  "last bits differ on Windows; the committed files are made on Linux";
+#endif
   RecordingMessages messages;
   Bytes built;
   ASSERT_TRUE(BuildDemoArchive(messages, built));

@@ -26,12 +26,20 @@ class SampleCar : public testing::Test {
 };
 
 TEST_F(SampleCar, TheCommittedFileIsWhatTheGeneratorWrites) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the generator's sines and cosines come from the system's maths library, whose "
+                  "last bits differ on Windows; the committed files are made on Linux";
+#endif
   auto built = std::make_unique<CarModel>();
   ASSERT_TRUE(BuildSampleCar(*built, messages_));
   EXPECT_EQ(test::SaveToBytes(*built), test::ReadRepoFile("samples/demo.fce"));
 }
 
 TEST_F(SampleCar, TheCommittedNfs3CarAndItsTextureAreWhatTheGeneratorWrites) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the generator's sines and cosines come from the system's maths library, whose "
+                  "last bits differ on Windows; the committed files are made on Linux";
+#endif
   auto built = std::make_unique<CarModel>();
   ASSERT_TRUE(BuildSampleCarForFce3(*built, messages_));
   // Nothing of it is lost in FCE3, so the generator is asked no question.

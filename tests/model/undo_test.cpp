@@ -786,6 +786,10 @@ void PrintTo(const FileFault& fault, std::ostream* out) { *out << fault.name; }
 // On the real file system: the slot files are for their user only, whatever the umask, and
 // the folder goes with the store.
 TEST(UndoFiles, AreForTheirUserOnlyAndTheirFolderGoesWithTheStore) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "permission bits are POSIX; on Windows the folder's access list is tested in "
+                  "tests/windows";
+#else
   RecordingMessages messages;
   auto files = MakePosixFileSystem(messages);
   RecordingHooks hooks;
@@ -813,6 +817,7 @@ TEST(UndoFiles, AreForTheirUserOnlyAndTheirFolderGoesWithTheStore) {
   struct stat st;
   EXPECT_NE(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(messages.shown.empty());
+#endif
 }
 
 class SnapshotFault : public testing::TestWithParam<FileFault> {};
@@ -963,6 +968,7 @@ TEST(Undo, FailedSnapshotOverARedoStateDropsIt) {
 
 // [SECTION] Temporary files on the real file system ------------------------------------------
 
+#if !defined(_WIN32)  // the Windows form is in tests/windows/files_windows_test.cpp
 TEST(Undo, TemporaryFilesLiveInAPrivateFolderOfTheirOwn) {
   const auto base =
       std::filesystem::temp_directory_path() / ("vornelle-undo-test-" + std::to_string(::getpid()));
@@ -1015,6 +1021,7 @@ TEST(Undo, TemporaryFilesLiveInAPrivateFolderOfTheirOwn) {
     ::unsetenv("TMPDIR");
   std::filesystem::remove_all(base);
 }
+#endif
 
 }  // namespace
 }  // namespace vornelle
