@@ -599,4 +599,10 @@ void HeldMessages::Replay() {
   held_.clear();
 }
 
+bool HeldMessages::HoldsDamageWarning() const {
+  for (const Box& box : held_)
+    if (box.text.rfind("The file may be damaged!", 0) == 0) return true;
+  return false;
+}
+
 }  // namespace vornelle

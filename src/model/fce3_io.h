@@ -74,6 +74,8 @@ class HeldMessages final : public Messages {
   bool Question(const std::string& text) override { return target_.Question(text); }
   Answer ThreeWay(const std::string& text) override { return target_.ThreeWay(text); }
   void Replay();
+  // True when a held box says "The file may be damaged!".
+  bool HoldsDamageWarning() const;
 
  private:
   struct Box {

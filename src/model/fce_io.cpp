@@ -398,9 +398,11 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   return true;
 }
 
-// FCE4 wins whenever it reads the file, so every FCE4 file reads as it always has. A file
-// without the FCE4 version word that the FCE4 reading refuses is read as FCE3 instead, and
-// only the boxes of the reading that decides are shown.
+// A file without the FCE4 version word is read both ways. The reading that takes it without
+// a "may be damaged" box wins, FCE4 first, so every file that FCE4 reads cleanly reads as it
+// always has, and an FCE3 file whose header totals FCE4 takes for a damaged car opens as the
+// FCE3 car it is. When neither reading is clean, FCE4 wins whenever it reads the file at all.
+// Only the boxes of the reading that decides are shown.
 bool LoadAnyFormat(CarModel& model, Messages& messages, File& file, bool keepTexture) {
   std::uint8_t first[kFce3HeaderSize];
   const std::int64_t size = file.Size();
@@ -412,17 +414,36 @@ bool LoadAnyFormat(CarModel& model, Messages& messages, File& file, bool keepTex
     return LoadInto(model, messages, file);
   }
   const int currentPart = model.CurrentPart;
+  const auto reset = [&] {
+    ReleaseModelStorage(model, keepTexture);
+    ResetLoadedState(model);
+    model.SmoothingDataRejected = false;
+    model.CurrentPart = currentPart;
+  };
   HeldMessages held(messages);
-  if (LoadInto(model, held, file)) {
+  const bool fce4 = LoadInto(model, held, file);
+  if (fce4 && !held.HoldsDamageWarning()) {
     held.Replay();
     model.SourceFormat = FceFormat::Fce4;
     return true;
   }
-  ReleaseModelStorage(model, keepTexture);
-  ResetLoadedState(model);
-  model.SmoothingDataRejected = false;
-  model.CurrentPart = currentPart;
-  return LoadFce3File(model, messages, file);
+  reset();
+  HeldMessages held3(messages);
+  const bool fce3 = LoadFce3File(model, held3, file);
+  if (!fce4 || (fce3 && !held3.HoldsDamageWarning())) {
+    held3.Replay();
+    return fce3;
+  }
+  // Both readings warn: FCE4 reads the file again, as it always did.
+  reset();
+  HeldMessages again(messages);
+  if (!LoadInto(model, again, file)) {  // cannot differ from the first time, but a file may change
+    again.Replay();
+    return false;
+  }
+  again.Replay();
+  model.SourceFormat = FceFormat::Fce4;
+  return true;
 }
 
 // [SECTION] Writing helpers ------------------------------------------------------------------

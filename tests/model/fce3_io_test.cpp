@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -264,6 +265,40 @@ TEST(LoadFce3, AFileThatFitsBothLayoutsOpensAsFce4) {
   ASSERT_TRUE(LoadFromBytes(model, messages, file));
   EXPECT_EQ(model.SourceFormat, FceFormat::Fce4);
   EXPECT_EQ(model.PartCount(), 0);  // FCE4 reads the part count where FCE3 has a position
+}
+
+TEST(LoadFce3, AnFce3FileThatFce4ReadsOnlyWithDamageBoxesOpensAsFce3) {
+  // One part of 12 vertices and 4 triangles, every coordinate 0: FCE4 finds its header totals
+  // wrong for a car of no parts; FCE3 reads it without a word.
+  constexpr std::uint32_t nv = 12, nt = 4;
+  std::vector<std::uint8_t> file(kHeader + 80 * nv + 56 * nt, 0);
+  PutU32At(file, 0x0004, nt);
+  PutU32At(file, 0x0008, nv);
+  PutU32At(file, 0x000C, 1);  // as every FCE3 file has it
+  const std::uint32_t offsets[6] = {0, 12 * nv, 24 * nv, 24 * nv + 56 * nt, 56 * nv + 56 * nt,
+                                    68 * nv + 56 * nt};
+  for (int t = 0; t < 6; ++t) PutU32At(file, 0x0010 + 4 * t, offsets[t]);
+  PutU32At(file, 0x00F8, 1);
+  PutU32At(file, 0x04FC, nv);
+  PutU32At(file, 0x06FC, nt);
+  std::memcpy(&file[0x0E04], ":HB", 3);
+  CarModel model;
+  RecordingMessages messages;
+  ASSERT_TRUE(LoadFromBytes(model, messages, file));
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(model.SourceFormat, FceFormat::Fce3);
+  ASSERT_EQ(model.PartCount(), 1);
+  EXPECT_EQ(Name(model, 0), ":HB");
+  EXPECT_EQ(model.Header.PartVertexCount[0], 12);
+  EXPECT_EQ(model.Header.PartTriangleCount[0], 4);
+  // Saved in the format it came from, it is the same file again.
+  Light light;
+  MemoryFile out(messages);
+  ASSERT_TRUE(SaveFce3(model, light, out));
+  ASSERT_EQ(out.bytes().size(), file.size());
+  const auto differ = std::mismatch(file.begin(), file.end(), out.bytes().begin());
+  EXPECT_EQ(differ.first, file.end()) << "first difference at 0x" << std::hex
+                                      << (differ.first - file.begin());
 }
 
 TEST(LoadFce3, TheCarOfAnArchiveMayBeAnNfs3Car) {
