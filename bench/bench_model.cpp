@@ -207,6 +207,109 @@ std::vector<std::uint8_t> GridBytes(std::uint32_t triangles) {
   return file.bytes();
 }
 
+// The saved file's pieces as a writer that had nothing left to compute would hand them over:
+// the header and the fourteen tables, each already in the file's form, written one after the
+// other. No codec of another program is at hand here, so this stands in for one: it is the
+// floor of any writer of these bytes, not a real encoder.
+struct PrecomputedTables {
+  std::vector<std::vector<std::uint8_t>> pieces;
+};
+
+PrecomputedTables SplitIntoTables(const std::vector<std::uint8_t>& bytes) {
+  PrecomputedTables tables;
+  std::size_t at = kFceHeaderSize;
+  tables.pieces.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  std::uint32_t offsets[14];
+  for (int t = 0; t < 14; ++t) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes.data() + 0x14 + 4 * t, 4);
+    offsets[t] = v;
+  }
+  for (int t = 0; t < 14; ++t) {
+    const std::size_t end = t == 13 ? bytes.size() : kFceHeaderSize + offsets[t + 1];
+    tables.pieces.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  return tables;
+}
+
+// Each iteration, in one run: the stand-in anchor (the precomputed tables written into a kept
+// buffer), then our save into another kept buffer. Reports both medians and their ratio.
+void BM_SaveSideBySide(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<std::uint8_t> bytes = GridBytes(static_cast<std::uint32_t>(state.range(0)));
+  const PrecomputedTables tables = SplitIntoTables(bytes);
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  Light light;
+  {
+    MemoryFile in(messages, bytes);
+    if (!LoadModel(*model, light, messages, in, false)) state.SkipWithError("load failed");
+  }
+  KeptBufferFile anchor(bytes.size() + 4096), ours(bytes.size() + 4096);
+  std::vector<double> anchors, saves;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    anchor.Rewind();
+    for (const auto& piece : tables.pieces) anchor.Write(piece.data(), piece.size());
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    ours.Rewind();
+    const bool ok = SaveModel(*model, light, ours);
+    const auto t2 = Clock::now();
+    if (!ok) state.SkipWithError("save failed");
+    anchors.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    saves.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (ours.bytes() != bytes || anchor.bytes() != bytes)
+    state.SkipWithError("the saves wrote other bytes");
+  const double a = Median(anchors), w = Median(saves);
+  state.counters["anchor_ms"] = a;
+  state.counters["ours_ms"] = w;
+  state.counters["x_anchor"] = a > 0 ? w / a : 0.0;
+}
+
+// Each iteration, in one run: a save into a kept buffer, then a save into a fresh MemoryFile
+// that grows as the save writes (as the archive path saves a car). Both medians and the ratio.
+void BM_SaveGrowingVsKept(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<std::uint8_t> bytes = GridBytes(static_cast<std::uint32_t>(state.range(0)));
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  Light light;
+  {
+    MemoryFile in(messages, bytes);
+    if (!LoadModel(*model, light, messages, in, false)) state.SkipWithError("load failed");
+  }
+  KeptBufferFile kept(bytes.size() + 4096);
+  std::vector<double> keptTimes, growingTimes;
+  bool same = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    kept.Rewind();
+    bool ok = SaveModel(*model, light, kept);
+    const auto t1 = Clock::now();
+    {
+      MemoryFile growing(messages);
+      ok = SaveModel(*model, light, growing) && ok;
+      benchmark::DoNotOptimize(growing.bytes().data());
+      same = same && growing.bytes() == bytes;
+    }
+    const auto t2 = Clock::now();
+    if (!ok) state.SkipWithError("save failed");
+    keptTimes.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    growingTimes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (!same || kept.bytes() != bytes) state.SkipWithError("the saves wrote other bytes");
+  const double k = Median(keptTimes), g = Median(growingTimes);
+  state.counters["kept_ms"] = k;
+  state.counters["growing_ms"] = g;
+  state.counters["x_kept"] = k > 0 ? g / k : 0.0;
+}
+
 void BM_LoadGrowth(benchmark::State& state) {
   const auto triangles = static_cast<std::uint32_t>(state.range(0));
   const std::vector<std::uint8_t> bytes = GridBytes(triangles);
@@ -251,6 +354,13 @@ BENCHMARK(BM_LoadFile100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadVsMemcpy100k)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SaveVsMemcpy100k)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveSideBySide)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_SaveGrowingVsKept)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LoadGrowth)->Arg(20000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,7 +35,7 @@ bool SaveModelBytes(CarModel& model, Light& light, Messages& messages,
   MemoryFile file(messages);
   if (!(format == FceFormat::Fce3 ? SaveFce3(model, light, file) : SaveModel(model, light, file)))
     return false;
-  bytes = file.bytes();
+  bytes = file.TakeBytes();
   return true;
 }
 

@@ -16,6 +16,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/bytes.h"
 #include "model/fce3_io.h"
 #include "model/text.h"
@@ -448,8 +452,9 @@ bool LoadAnyFormat(CarModel& model, Messages& messages, File& file, bool keepTex
 
 // [SECTION] Writing helpers ------------------------------------------------------------------
 
-// Collects bytes and hands them to the file in chunks; after the first failed write nothing
-// more is written.
+// Collects bytes in a buffer that stays in the cache and hands them to the file in chunks;
+// after the first failed write nothing more is written. Tables are written in runs of whole
+// records straight into the buffer (Records), not element by element.
 class Sink {
  public:
   explicit Sink(File& file) : file_(file), buffer_(kChunk) {}
@@ -464,38 +469,44 @@ class Sink {
       if (used_ == kChunk) Flush();
     }
   }
-  // Hands write(p) room for n bytes (n at most kChunk) at p in the buffer.
+  // Writes `count` records of `size` bytes (size at most kChunk): write(out, first, n) fills
+  // the n records from record `first` on at out, as many at a time as the buffer has room for.
   template <typename F>
-  void Put(std::size_t n, F&& write) {
-    if (kChunk - used_ < n) Flush();
-    write(buffer_.data() + used_);
-    used_ += n;
-    if (used_ == kChunk) Flush();
+  void Records(std::size_t count, std::size_t size, F&& write) {
+    std::size_t first = 0;
+    while (first < count) {
+      if (kChunk - used_ < size) Flush();
+      const std::size_t n = std::min(count - first, (kChunk - used_) / size);
+      write(buffer_.data() + used_, first, n);
+      used_ += n * size;
+      first += n;
+      if (used_ == kChunk) Flush();
+    }
   }
-  void U16(std::uint16_t v) {
-    Put(2, [v](std::uint8_t* b) { PutU16(b, v); });
-  }
-  void U32(std::uint32_t v) {
-    if (kChunk - used_ < 4) Flush();
-    PutU32(buffer_.data() + used_, v);
-    used_ += 4;
-    if (used_ == kChunk) Flush();
-  }
-  void F32(float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    U32(bits);
-  }
-  void Vector(const Vector3& v) {
-    Put(12, [&v](std::uint8_t* b) { PutVector(b, v); });
+  // n bytes of the repeated 4-byte `pattern` (n a multiple of 4).
+  void Repeat(std::uint64_t n, const std::array<std::uint8_t, 4>& pattern) {
+    Records(static_cast<std::size_t>(n / 4), 4, [&](std::uint8_t* out, std::size_t, std::size_t m) {
+      for (std::size_t i = 0; i < m; ++i) std::memcpy(out + 4 * i, pattern.data(), 4);
+    });
   }
   void Zeros(std::uint64_t n) {
-    static constexpr std::uint8_t kZeros[256] = {};
     while (n > 0) {
-      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, 256));
-      Bytes(kZeros, step);
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, kChunk - used_));
+      std::memset(buffer_.data() + used_, 0, step);
+      used_ += step;
       n -= step;
+      if (used_ == kChunk) Flush();
     }
+  }
+  void U16(std::uint16_t v) {
+    std::uint8_t b[2];
+    PutU16(b, v);
+    Bytes(b, 2);
+  }
+  void U32(std::uint32_t v) {
+    std::uint8_t b[4];
+    PutU32(b, v);
+    Bytes(b, 4);
   }
   bool Finish() {
     Flush();
@@ -513,23 +524,164 @@ class Sink {
   bool ok_ = true;
 };
 
+// Vectors in the file's orientation: z negated (its sign bit flipped, as negation does).
+void PutMirroredVectors(std::uint8_t* out, const Vector3* v, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, out += 12) {
+    PutF32(out, v[i].x);
+    PutF32(out + 4, v[i].y);
+    PutF32(out + 8, -v[i].z);
+  }
+}
+
 // Writes a per-vertex table in the file's orientation (z negated), each part's used vertices.
 void WriteVectorTable(Sink& sink, const CarModel& model, const ModelArray<Vector3>& table) {
   const FceHeader& h = model.Header;
   for (int p = 0; p < model.PartCount(); ++p) {
     const Vector3* v = table.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
-    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.Vector({v[i].x, v[i].y, -v[i].z});
+    sink.Records(static_cast<std::size_t>(h.PartVertexCount[p]), 12,
+                 [v](std::uint8_t* out, std::size_t first, std::size_t n) {
+                   PutMirroredVectors(out, v + first, n);
+                 });
   }
 }
 
-// The file record of an in-memory triangle: corners 1 and 2 (with their U and V) exchanged,
-// as the whole model would be after MirrorZ. Face normals are left as they are.
-void WriteMirroredTriangle(const Triangle& t, std::uint8_t* record) {
-  Triangle f = t;
-  std::swap(f.Corners[1], f.Corners[2]);
-  std::swap(f.U[1], f.U[2]);
-  std::swap(f.V[1], f.V[2]);
-  WriteFceTriangle(f, record);
+// The file records of in-memory triangles: corners 1 and 2 (with their U and V) exchanged, as
+// the whole model would be after MirrorZ, and the face normals `faces` of the file's
+// orientation; word 0 is 0.
+void PutMirroredTriangles(std::uint8_t* b, const Triangle* t, const Vector3* faces, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, b += kFceTriangleSize) {
+    const Triangle& r = t[i];
+    PutU32(b, 0);
+    PutI32(b + 4, r.Corners[0]);
+    PutI32(b + 8, r.Corners[2]);
+    PutI32(b + 12, r.Corners[1]);
+    PutVector(b + 16, faces[i]);
+    PutU32(b + 28, r.Flags);
+    PutF32(b + 32, r.U[0]);
+    PutF32(b + 36, r.U[2]);
+    PutF32(b + 40, r.U[1]);
+    PutF32(b + 44, r.V[0]);
+    PutF32(b + 48, r.V[2]);
+    PutF32(b + 52, r.V[1]);
+  }
+}
+
+// Two doubles handled as one: the divisions of a normal go two at a time (each lane divides
+// exactly as a plain division does).
+using DoublePair = double __attribute__((vector_size(16)));
+
+// The unnormalised normal of FaceNormalOf, computed the same way.
+struct Cross {
+  double x, y, z;
+};
+inline Cross CrossOf(const Vector3& p0, const Vector3& p1, const Vector3& p2) {
+  const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
+               az = static_cast<double>(p1.z) - p0.z;
+  const double bx = static_cast<double>(p2.x) - p0.x, by = static_cast<double>(p2.y) - p0.y,
+               bz = static_cast<double>(p2.z) - p0.z;
+  return {ay * bz - az * by, az * bx - ax * bz, ax * by - ay * bx};
+}
+inline bool UsableLength(double length) { return length > 0.0 && std::isfinite(length); }
+// Both square roots at once where the processor has a paired one (correctly rounded, as
+// std::sqrt is).
+inline DoublePair SquareRoots(double a, double b) {
+#if defined(__SSE2__)
+  const __m128d r = _mm_sqrt_pd(_mm_set_pd(b, a));
+  DoublePair out;
+  std::memcpy(&out, &r, sizeof out);
+  return out;
+#else
+  return DoublePair{std::sqrt(a), std::sqrt(b)};
+#endif
+}
+
+// The four normal computations of a save for one part, in one pass over its triangles and one
+// over its vertices, each result bit for bit what its own function stores:
+//   fileFaces[i]           ComputeMirroredFaceNormals of `damaged` (the file's face normals);
+//   triangles' FaceNormal  ComputeFaceNormals of `vertices`;
+//   damagedNormals         ComputeMirroredVertexNormals of fileFaces (in place);
+//   normals                ComputeVertexNormals of the new FaceNormal, as a full copy: `old`
+//                          for the vertices whose normal is kept.
+// `sums` is scratch of the caller's, kept between parts.
+void ComputeSaveNormals(const Vector3* vertices, const Vector3* damaged, Triangle* triangles,
+                        Vector3* fileFaces, int triangleCount, const Vector3* old, Vector3* normals,
+                        Vector3* damagedNormals, int vertexCount, std::vector<double>& sums) {
+  for (int i = 0; i < triangleCount; ++i) {
+    Triangle& t = triangles[i];
+    const std::int32_t c0 = t.Corners[0], c1 = t.Corners[1], c2 = t.Corners[2];
+    const Cross n = CrossOf(vertices[c0], vertices[c1], vertices[c2]);
+    const Vector3& d0 = damaged[c0];
+    const Vector3& d1 = damaged[c2];
+    const Vector3& d2 = damaged[c1];
+    const Cross m = CrossOf({d0.x, d0.y, -d0.z}, {d1.x, d1.y, -d1.z}, {d2.x, d2.y, -d2.z});
+    const DoublePair lengths =
+        SquareRoots(n.x * n.x + n.y * n.y + n.z * n.z, m.x * m.x + m.y * m.y + m.z * m.z);
+    const double ln = lengths[0], lm = lengths[1];
+    const DoublePair q0 = DoublePair{n.x, n.y} / DoublePair{ln, ln};
+    const DoublePair q1 = DoublePair{n.z, m.x} / DoublePair{ln, lm};
+    const DoublePair q2 = DoublePair{m.y, m.z} / DoublePair{lm, lm};
+    // A triangle without area gets the zero vector.
+    t.FaceNormal = UsableLength(ln) ? Vector3{static_cast<float>(q0[0]), static_cast<float>(q0[1]),
+                                              static_cast<float>(q1[0])}
+                                    : Vector3{};
+    fileFaces[i] = UsableLength(lm) ? Vector3{static_cast<float>(q1[1]), static_cast<float>(q2[0]),
+                                              static_cast<float>(q2[1])}
+                                    : Vector3{};
+  }
+  if (vertexCount <= 0) return;
+  // Per vertex: the sums of the file's face normals, then of the memory ones.
+  sums.assign(6 * static_cast<std::size_t>(vertexCount), 0.0);
+  for (int i = 0; i < triangleCount; ++i) {
+    const Triangle& t = triangles[i];
+    const Vector3& f = fileFaces[i];
+    const Vector3& m = t.FaceNormal;
+    for (int c = 0; c < 3; ++c) {
+      const std::int32_t v = t.Corners[c];
+      if (v < 0 || v >= vertexCount) continue;
+      // A triangle counts once for a vertex even when two of its corners name it.
+      if ((c >= 1 && t.Corners[0] == v) || (c == 2 && t.Corners[1] == v)) continue;
+      double* s = &sums[6 * static_cast<std::size_t>(v)];
+      s[0] += f.x;
+      s[1] += f.y;
+      s[2] += f.z;
+      s[3] += m.x;
+      s[4] += m.y;
+      s[5] += m.z;
+    }
+  }
+  for (int v = 0; v < vertexCount; ++v) {
+    const double* s = &sums[6 * static_cast<std::size_t>(v)];
+    const DoublePair lengths = SquareRoots(s[0] * s[0] + s[1] * s[1] + s[2] * s[2],
+                                           s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
+    const double lf = lengths[0], lm = lengths[1];
+    const DoublePair q0 = DoublePair{s[0], s[1]} / DoublePair{lf, lf};
+    const DoublePair q1 = DoublePair{s[2], s[3]} / DoublePair{lf, lm};
+    const DoublePair q2 = DoublePair{s[4], s[5]} / DoublePair{lm, lm};
+    // Unused vertices, and vertices whose faces cancel out, keep their normal. The file's
+    // normal is stored with z negated back into the memory orientation.
+    if (UsableLength(lf))
+      damagedNormals[v] = {-static_cast<float>(q0[0]), -static_cast<float>(q0[1]),
+                           static_cast<float>(q1[0])};
+    normals[v] = UsableLength(lm) ? Vector3{-static_cast<float>(q1[1]), -static_cast<float>(q2[0]),
+                                            -static_cast<float>(q2[1])}
+                                  : old[v];
+  }
+}
+
+// Bytes of table 12 (the smoothing head and its filler) and of table 13 (smoothing words, part
+// records and zero words up to 10 NT bytes) as SaveModel writes them.
+std::uint64_t SmoothingTablesSize(const CarModel& model, std::uint32_t nv, std::uint32_t nt) {
+  const std::uint64_t head = 16 + (nv >= 260 ? 1024 : 0);
+  const std::int64_t fillerWords = static_cast<std::int64_t>(nv) - (nv >= 260 ? 260 : 4);
+  std::uint64_t records = 0;
+  for (int p = 0; p < model.PartCount(); ++p)
+    records +=
+        4 + 4 * static_cast<std::uint64_t>(std::min<int>(model.GroupCount[p], kMaxSmoothingGroups));
+  const std::uint64_t zeroWords = 10 * static_cast<std::uint64_t>(nt) > records
+                                      ? (10 * static_cast<std::uint64_t>(nt) - records + 3) / 4
+                                      : 0;
+  return head + 4 * static_cast<std::uint64_t>(std::max<std::int64_t>(fillerWords, 0)) +
+         2 * static_cast<std::uint64_t>(nt) + records + 4 * zeroWords;
 }
 
 }  // namespace
@@ -566,21 +718,30 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   assert(model.Triangles.size() >= nt && model.TriangleCapacity >= nt);
 
   // Everything is written in the file's orientation on the way out; the model stays in its
-  // own. The face normals of the parts are computed here in the file's orientation.
-  Vector3 low, high;
+  // own. The normals of both orientations are computed before anything is written, in one
+  // pass per part: the file's face normals into `fileFaces`, the file's vertex normals into
+  // DamagedNormals, the memory ones into the triangles and into `normals`, which replace
+  // Normals only once tables 1 and 7 have been written with the normals as they were.
   std::uint32_t compact = 0;
+  for (int p = 0; p < parts; ++p) compact += static_cast<std::uint32_t>(h.PartVertexCount[p]);
+  const std::uint32_t nv = compact;
+  std::vector<Vector3> fileFaces(nt), normals(nv);
+  std::vector<double> sums;
+  Vector3 low, high;
+  compact = 0;
   for (int p = 0; p < parts; ++p) {
     const std::size_t slot = static_cast<std::size_t>(h.PartFirstVertex[p]);
-    Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
-    ComputeMirroredFaceNormals(model.DamagedVertices.data() + slot, triangles,
-                               h.PartTriangleCount[p]);
-    ComputeMirroredVertexNormals(triangles, model.DamagedNormals.data() + slot,
-                                 h.PartTriangleCount[p], h.PartVertexCount[p]);
+    const std::size_t first = static_cast<std::size_t>(h.PartFirstTriangle[p]);
+    ComputeSaveNormals(model.Vertices.data() + slot, model.DamagedVertices.data() + slot,
+                       model.Triangles.data() + first, fileFaces.data() + first,
+                       h.PartTriangleCount[p], model.Normals.data() + slot,
+                       normals.data() + compact, model.DamagedNormals.data() + slot,
+                       h.PartVertexCount[p], sums);
     // The box of the car coordinates in the file's orientation, taken without moving the
     // vertices back and forth.
     const Vector3 o = h.PartPositions[p];
     for (int i = 0; i < h.PartVertexCount[p]; ++i) {
-      const Vector3& v = model.Vertices[slot + i];
+      const Vector3& v = model.Vertices[slot + static_cast<std::size_t>(i)];
       const float x = v.x + o.x, y = v.y + o.y, z = -v.z + -o.z;
       low = {std::min(low.x, x), std::min(low.y, y), std::min(low.z, z)};
       high = {std::max(high.x, x), std::max(high.y, y), std::max(high.z, z)};
@@ -588,7 +749,6 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
     h.PartFirstVertex[p] = static_cast<std::int32_t>(compact);
     compact += static_cast<std::uint32_t>(h.PartVertexCount[p]);
   }
-  const std::uint32_t nv = compact;
   h.VertexCount = nv;
   h.HalfSize = {static_cast<float>((high.x - low.x) / 2.0),
                 static_cast<float>((high.y - low.y) / 2.0),
@@ -603,6 +763,8 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
     offset += sizes[t];
   }
 
+  // The file's size is known before the first byte: a file in memory takes it at once.
+  file.Reserve(kFceHeaderSize + FceCoreTablesSize(nv, nt) + SmoothingTablesSize(model, nv, nt));
   Sink sink(file);
   std::vector<std::uint8_t> header(kFceHeaderSize);
   MirrorHeaderZ(h);
@@ -611,9 +773,11 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   sink.Bytes(header.data(), header.size());
   WriteVectorTable(sink, model, model.Vertices);  // table 0
   WriteVectorTable(sink, model, model.Normals);   // table 1
-  for (std::uint32_t t = 0; t < nt; ++t)          // table 2
-    sink.Put(kFceTriangleSize,
-             [&](std::uint8_t* record) { WriteMirroredTriangle(model.Triangles[t], record); });
+  sink.Records(nt, kFceTriangleSize,              // table 2
+               [&](std::uint8_t* out, std::size_t first, std::size_t n) {
+                 PutMirroredTriangles(out, model.Triangles.data() + first, fileFaces.data() + first,
+                                      n);
+               });
   sink.Zeros(56 * static_cast<std::uint64_t>(nv));       // tables 3 to 5
   WriteVectorTable(sink, model, model.Vertices);         // 6
   WriteVectorTable(sink, model, model.Normals);          // 7
@@ -623,7 +787,10 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   for (int p = 0; p < parts; ++p) {                      // 11
     const std::int32_t* w =
         model.VertexAnimFlags.data() + 3 * static_cast<std::size_t>(h.PartFirstTriangle[p]);
-    for (int i = 0; i < h.PartVertexCount[p]; ++i) sink.U32(static_cast<std::uint32_t>(w[i]));
+    sink.Records(static_cast<std::size_t>(h.PartVertexCount[p]), 4,
+                 [w](std::uint8_t* out, std::size_t first, std::size_t n) {
+                   for (std::size_t i = 0; i < n; ++i) PutI32(out + 4 * i, w[first + i]);
+                 });
   }
   // Table 12: the smoothing head; the four part tables only when they fit into 4 NV bytes.
   sink.Bytes(kVrnlMarker.data(), 4);
@@ -635,9 +802,16 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
     sink.Bytes(header.data() + 0x420, 1024);
     fillerWords = static_cast<std::int64_t>(nv) - 260;
   }
-  for (std::int64_t i = 0; i < fillerWords; ++i) sink.Bytes(kVrnlMarker.data(), 4);
+  if (fillerWords > 0)
+    sink.Repeat(
+        4 * static_cast<std::uint64_t>(fillerWords),
+        {static_cast<std::uint8_t>(kVrnlMarker[0]), static_cast<std::uint8_t>(kVrnlMarker[1]),
+         static_cast<std::uint8_t>(kVrnlMarker[2]), static_cast<std::uint8_t>(kVrnlMarker[3])});
   // Table 13: smoothing words, one record per part, zero words up to 10 NT bytes.
-  for (std::uint32_t t = 0; t < nt; ++t) sink.U16(model.Triangles[t].SmoothingWord);
+  sink.Records(nt, 2, [&](std::uint8_t* out, std::size_t first, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      PutU16(out + 2 * i, model.Triangles[first + i].SmoothingWord);
+  });
   std::uint64_t written = 0;
   for (int p = 0; p < parts; ++p) {
     const int rows = std::min<int>(model.GroupCount[p], kMaxSmoothingGroups);
@@ -649,17 +823,18 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
     }
     written += 4 + 4 * static_cast<std::uint64_t>(rows);
   }
-  for (; written < 10 * static_cast<std::uint64_t>(nt); written += 4) sink.U32(0);
+  if (written < 10 * static_cast<std::uint64_t>(nt))
+    sink.Zeros(4 * ((10 * static_cast<std::uint64_t>(nt) - written + 3) / 4));
   const bool ok = sink.Finish();
   file.Close();
 
+  compact = 0;
   for (int p = 0; p < parts; ++p) {
     h.PartFirstVertex[p] = 3 * h.PartFirstTriangle[p];
-    Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
-    ComputeFaceNormals(model.Vertices.data() + h.PartFirstVertex[p], triangles,
-                       h.PartTriangleCount[p]);
-    ComputeVertexNormals(triangles, model.Normals.data() + h.PartFirstVertex[p],
-                         h.PartTriangleCount[p], h.PartVertexCount[p]);
+    const auto n = static_cast<std::size_t>(h.PartVertexCount[p]);
+    std::copy(normals.begin() + compact, normals.begin() + compact + n,
+              model.Normals.begin() + h.PartFirstVertex[p]);
+    compact += static_cast<std::uint32_t>(n);
   }
   light.IntensitiesValid = false;
   return ok;

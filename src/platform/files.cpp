@@ -14,12 +14,14 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 
 #include "platform/platform.h"
@@ -616,6 +618,17 @@ bool MemoryFile::Read(void* buffer, std::size_t n) {
   if (n) std::memcpy(buffer, bytes_.data() + position_, n);
   position_ += n;
   return true;
+}
+
+void MemoryFile::Reserve(std::uint64_t bytes) {
+  const std::uint64_t room = write_limit_ > position_ ? write_limit_ - position_ : 0;
+  const std::uint64_t want = std::min(bytes, room);
+  if (want > bytes_.max_size() - position_) return;
+  try {
+    bytes_.reserve(position_ + static_cast<std::size_t>(want));
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the writes grow the buffer as they go, and report what fails.
+  }
 }
 
 bool MemoryFile::Write(const void* buffer, std::size_t n) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornelle {
@@ -78,6 +79,9 @@ class File {
   virtual std::int64_t Size() = 0;                            // -1 when unknown
   virtual std::int64_t Position() = 0;
   virtual void Close() = 0;  // idempotent
+  // Tells how many bytes the writer is about to write from here on, so that a file that can
+  // make room ahead (one in memory) makes it once. Only a hint: nothing changes for the rest.
+  virtual void Reserve(std::uint64_t bytes) { (void)bytes; }
   // From now on failures show nothing (for files whose errors the user is never told of).
   void Quiet() { quiet_ = true; }
 
@@ -202,7 +206,13 @@ class MemoryFile final : public File {
   std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
   std::int64_t Position() override { return static_cast<std::int64_t>(position_); }
   void Close() override { closed_ = true; }
+  void Reserve(std::uint64_t bytes) override;
   bool closed() const { return closed_; }
+  // Hands the bytes over, leaving the file empty.
+  std::vector<std::uint8_t> TakeBytes() {
+    position_ = 0;
+    return std::exchange(bytes_, {});
+  }
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
   // Writes beyond this many bytes in total fail with ENOSPC (for disk-full tests).
   void FailWritesAfter(std::size_t total) { write_limit_ = total; }
