@@ -132,7 +132,7 @@ std::vector<std::uint8_t> ReferenceSave(CarModel& model) {
   std::uint64_t written = 0;
   for (int p = 0; p < parts; ++p) {
     const int rows = std::min<int>(model.GroupCount[p], kMaxSmoothingGroups);
-    PutHalf(out, static_cast<std::uint16_t>(model.PartFlags[p]));
+    PutHalf(out, static_cast<std::uint16_t>(model.PartFlags[p] & ~kPartEditorMarks));
     PutHalf(out, static_cast<std::uint16_t>(rows));
     for (int r = 0; r < rows; ++r) {
       PutHalf(out, model.SmoothingGroups[p][r].GroupId);
