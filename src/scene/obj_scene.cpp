@@ -53,12 +53,14 @@ bool BuildCarObj(const CarModel& model, const std::string& baseName, std::vector
     const int nv = h.PartVertexCount[p];
     const Vector3 at = h.PartPositions[p];
     obj += "o " + ObjName(Windows1252ToUtf8(NameText(h.PartNames[p]))) + "\n";
+    // In glTF's orientation, so that a modelling program turns the OBJ as it turns the glTF.
     for (int k = 0; k < nv; ++k) {
       const Vector3& v = model.Vertices[slot + k];
-      AppendVector(obj, "v", v.x + at.x, v.y + at.y, v.z + at.z);
+      const Vector3 g = ToGltf({v.x + at.x, v.y + at.y, v.z + at.z});
+      AppendVector(obj, "v", g.x, g.y, g.z);
     }
     for (int k = 0; k < nv; ++k) {
-      const Vector3& n = model.Normals[slot + k];
+      const Vector3 n = ToGltf(model.Normals[slot + k]);
       AppendVector(obj, "vn", n.x, n.y, n.z);
     }
     for (int i = 0; i < nt; ++i) {

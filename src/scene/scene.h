@@ -121,8 +121,9 @@ bool LooksLikeDummyName(const std::string& name);
 
 // [SECTION] OBJ and MTL export ---------------------------------------------------------------
 
-// The whole car as OBJ text in car coordinates (memory orientation, as part export writes
-// them): "mtllib <baseName>.mtl", one "o" group per part with its "v", "vt", "vn" and "f"
+// The whole car as OBJ text in car coordinates turned as the glTF export turns them (+Y up,
+// the front towards +Z; a half turn of the memory orientation, so the winding stays):
+// "mtllib <baseName>.mtl", one "o" group per part with its "v", "vt", "vn" and "f"
 // lines (corners 0, 2, 1, so that front faces turn outward; "vt" with the origin at the
 // bottom left, as OBJ has it), "usemtl" per material; files[1] the MTL naming
 // "<baseName>.png" in map_Kd; files[2] that PNG when the car has a texture.

@@ -27,12 +27,49 @@ std::vector<Case> Cars() {
       {"sample FCE3", [] { return SampleCar("demo3"); }},
       {"generated 2000", [] { return GeneratedCar(2000); }},
       {"generated 30000", [] { return GeneratedCar(30000); }},
+      {"add-on shaped", [] { return AddonCar(); }},
       {"foreign file",
        [] {
          auto m = std::make_unique<CarModel>();
          return LoadBytes(*m, ForeignFceFile()) ? std::move(m) : nullptr;
        }},
   };
+}
+
+// The add-on shaped car is what it claims to be, and its surfaces face out of the body.
+TEST(SceneFixture, AddonShapedCarIsShapedLikeTheAddonCar) {
+  std::unique_ptr<CarModel> car = AddonCar();
+  ASSERT_NE(car, nullptr);
+  EXPECT_EQ(car->PartCount(), 5);
+  EXPECT_EQ(car->Header.VertexCount, 159u);
+  EXPECT_EQ(car->Header.TriangleCount, 236u);
+  EXPECT_EQ(car->Header.ColorCount, 8u);
+  EXPECT_FALSE(car->Header.HasVrnlMarker());
+  int dontChrome = 0, inward = 0;
+  for (std::uint32_t i = 0; i < car->Header.TriangleCount; ++i) {
+    dontChrome += (car->Triangles[i].Flags & 0x001) != 0;
+    if (i < 228) {  // body: the face normal points into the model
+      const Triangle& t = car->Triangles[i];
+      Vector3 centre{};
+      for (int c = 0; c < 3; ++c) {
+        const Vector3 v = car->Vertices[t.VertexBase + t.Corners[c]];
+        centre = {centre.x + v.x / 3, centre.y + v.y / 3, centre.z + v.z / 3};
+      }
+      const Vector3 in = {-centre.x, 0.2f - centre.y, 0.0f};
+      inward += t.FaceNormal.x * in.x + t.FaceNormal.y * in.y > 0;
+    }
+  }
+  EXPECT_EQ(dontChrome, 196);
+  EXPECT_EQ(inward, 228);
+  int damaged = 0;
+  for (int p = 0; p < 5; ++p)
+    for (int k = 0; k < car->Header.PartVertexCount[p]; ++k) {
+      const Vector3 a = car->Vertices[car->FirstSlot(p) + k],
+                    b = car->DamagedVertices[car->FirstSlot(p) + k];
+      damaged += std::memcmp(&a, &b, sizeof a) != 0 ? 1 << p : 0;
+    }
+  EXPECT_EQ(damaged, 4 * (1 << 3) + 4 * (1 << 4));  // the rear wheels only
+  EXPECT_TRUE(car->TextureLoaded);
 }
 
 TEST(SceneRoundTrip, SavesTheSameBytesAsTheCarItself) {
@@ -279,9 +316,9 @@ TEST(SceneMapping, TexelAtUvCentroidIsTheRenderersTexel) {
   EXPECT_EQ(differing, 0);
 }
 
-// The whole-car OBJ: one "o" group per part in car coordinates, faces numbered over the file,
-// the MTL beside it naming the PNG.
-TEST(SceneObj, OneGroupPerPartInCarCoordinates) {
+// The whole-car OBJ: one "o" group per part in car coordinates turned as in the glTF, faces
+// numbered over the file, the MTL beside it naming the PNG.
+TEST(SceneObj, OneGroupPerPartTurnedAsTheGltf) {
   std::unique_ptr<CarModel> car = SampleCar();
   ASSERT_NE(car, nullptr);
   std::vector<SceneFile> files;
@@ -311,11 +348,12 @@ TEST(SceneObj, OneGroupPerPartInCarCoordinates) {
     } else if (key == "v") {
       float x, y, z;
       in >> x >> y >> z;
+      // glTF's orientation: (-x, y, -z) of memory.
       const Vector3 v = car->Vertices[car->FirstSlot(part) + vertex];
       const Vector3 at = car->Header.PartPositions[part];
-      EXPECT_NEAR(x, v.x + at.x, 1e-6);
+      EXPECT_NEAR(x, -(v.x + at.x), 1e-6);
       EXPECT_NEAR(y, v.y + at.y, 1e-6);
-      EXPECT_NEAR(z, v.z + at.z, 1e-6);
+      EXPECT_NEAR(z, -(v.z + at.z), 1e-6);
       ++vertex, ++vertices;
     } else if (key == "vt") {
       ++texcoords;

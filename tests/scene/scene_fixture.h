@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -191,6 +192,157 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
     std::memcpy(&bytes[table1 + 12 * k], n, 12);
   }
   return bytes;
+}
+
+// A car shaped like a typical add-on car as another program writes it: five parts (the body
+// and four flat wheels), 159 vertices, 236 triangles, no smoothing data (no marker), damaged
+// rear wheels, 196 "Don't Chrome" (0x001) triangles among windows (0x020) and "High Chrome"
+// (0x002) ones, 8 colour presets, four light dummies; with a 256 x 256 TGA stored bottom-up
+// (descriptor 0x08) whose alpha varies.
+struct AddonCarFiles {
+  std::vector<std::uint8_t> fce, tga;
+};
+
+inline AddonCarFiles AddonShapedCar() {
+  RecordingMessages messages;
+  CarModel m;
+  constexpr int kRows = 11, kColumns = 13;  // body grid: around the section, along the car
+  auto skipped = [](int r, int c) { return (r == 0 || r == 9) && (c == 2 || c == 5 || c == 9); };
+  EXPECT_TRUE(AllocateModelStorage(m, messages, 236));
+  FceHeader& h = m.Header;
+  h.PartCount = 5;
+  const char* names[5] = {":HB", ":HLFW", ":HRFW", ":HLRW", ":HRRW"};
+  for (int p = 0; p < 5; ++p) std::strncpy(h.PartNames[p].data(), names[p], kNameLength - 1);
+  // The body, in memory orientation (the front towards -z).
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) {
+      const double a = 3.14159265358979 * r / (kRows - 1);
+      const double along = -2.2 + 4.4 * c / (kColumns - 1);
+      const double taper = 1.0 - 0.35 * std::pow(std::fabs(along) / 2.2, 3.0);
+      m.Vertices[r * kColumns + c] = {static_cast<float>(-0.9 * std::cos(a)),
+                                      static_cast<float>(0.2 + 0.9 * taper * std::sin(a)),
+                                      static_cast<float>(along)};
+    }
+  int t = 0;
+  auto corner = [&](Triangle& tri, int k, int r, int c, bool left) {
+    tri.Corners[k] = r * kColumns + c;
+    tri.U[k] = (left ? 0.0f : 0.5f) + 0.5f * static_cast<float>(c) / (kColumns - 1);
+    tri.V[k] = 0.7f * static_cast<float>(left ? r : kRows - 1 - r) / 5.0f;
+  };
+  for (int r = 0; r + 1 < kRows; ++r)
+    for (int c = 0; c + 1 < kColumns; ++c) {
+      if (skipped(r, c)) continue;
+      const bool left = r < 5;
+      std::uint32_t flags = 0x001;
+      if ((c == 0 || c == kColumns - 2) && r <= 5) flags = 0x002;
+      if ((r == 3 || r == 6) && c >= 4 && c <= 7) flags = 0x020;
+      const int quad[2][3][2] = {{{r, c}, {r, c + 1}, {r + 1, c + 1}},
+                                 {{r, c}, {r + 1, c + 1}, {r + 1, c}}};
+      for (const auto& tri : quad) {
+        Triangle& out = m.Triangles[t++];
+        out.Flags = flags;
+        // Corners turned so that the face normal points into the body.
+        corner(out, 0, tri[0][0], tri[0][1], left);
+        corner(out, 1, tri[2][0], tri[2][1], left);
+        corner(out, 2, tri[1][0], tri[1][1], left);
+      }
+    }
+  EXPECT_EQ(t, 228);
+  h.PartTriangleCount[0] = 228;
+  h.PartVertexCount[0] = kRows * kColumns;
+  // Four wheels: a flat textured square each, the rear ones damaged.
+  const float wx[4] = {-0.8f, 0.8f, -0.8f, 0.8f}, wz[4] = {-1.4f, -1.4f, 1.4f, 1.4f};
+  for (int w = 0; w < 4; ++w) {
+    const int p = 1 + w, first = 228 + 2 * w, slot = 3 * first;
+    h.PartPositions[p] = {wx[w], 0.3f, wz[w]};
+    h.PartFirstTriangle[p] = first;
+    h.PartFirstVertex[p] = slot;
+    h.PartTriangleCount[p] = 2;
+    h.PartVertexCount[p] = 4;
+    const float y[4] = {-0.3f, -0.3f, 0.3f, 0.3f}, z[4] = {-0.3f, 0.3f, 0.3f, -0.3f};
+    for (int k = 0; k < 4; ++k) {
+      m.Vertices[slot + k] = {0.0f, y[k], z[k]};
+      m.DamagedVertices[slot + k] =
+          w >= 2 ? Vector3{0.04f * (k % 2 ? 1.0f : -1.0f), 0.8f * y[k] - 0.05f, 0.9f * z[k]}
+                 : m.Vertices[slot + k];
+    }
+    const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int i = 0; i < 2; ++i) {
+      Triangle& out = m.Triangles[first + i];
+      out.VertexBase = static_cast<std::uint32_t>(slot);
+      out.Flags = 0x001;
+      for (int k = 0; k < 3; ++k) {
+        const int v = corners[i][w % 2 ? k : 2 - k];
+        out.Corners[k] = v;
+        out.U[k] = 0.75f + (y[v] > 0 ? 0.25f : 0.0f);
+        out.V[k] = 0.75f + (z[v] > 0 ? 0.25f : 0.0f);
+      }
+    }
+  }
+  for (int k = 0; k < kRows * kColumns; ++k) m.DamagedVertices[k] = m.Vertices[k];
+  h.TriangleCount = 236;
+  h.VertexCount = 159;
+  h.DummyCount = 4;
+  const char* dummies[4] = {"HWYN900", "HWYN900", "TRYN500", "TRYN500"};
+  const Vector3 at[4] = {{-0.6f, 0.5f, -2.2f}, {0.6f, 0.5f, -2.2f}, {-0.6f, 0.6f, 2.2f},
+                         {0.6f, 0.6f, 2.2f}};
+  for (int d = 0; d < 4; ++d) {
+    std::strncpy(h.DummyNames[d].data(), dummies[d], kNameLength - 1);
+    h.DummyPositions[d] = at[d];
+  }
+  h.ColorCount = 8;
+  for (int tb = 0; tb < 4; ++tb)
+    for (int i = 0; i < 8; ++i)
+      h.ColorTable(tb)[i] = {static_cast<std::uint8_t>(30 * i + tb), static_cast<std::uint8_t>(90 + 10 * i),
+                             static_cast<std::uint8_t>(250 - 20 * i), 0};
+  for (int p = 0; p < 5; ++p) {
+    const int slot = m.FirstSlot(p), first = h.PartFirstTriangle[p];
+    for (int i = 0; i < h.PartTriangleCount[p]; ++i)
+      m.Triangles[first + i].VertexBase = static_cast<std::uint32_t>(slot);
+    ComputeFaceNormals(m.Vertices.data() + slot, m.Triangles.data() + first,
+                       h.PartTriangleCount[p]);
+    ComputeVertexNormals(m.Triangles.data() + first, m.Normals.data() + slot,
+                         h.PartTriangleCount[p], h.PartVertexCount[p]);
+    for (int k = 0; k < h.PartVertexCount[p]; ++k) m.DamagedNormals[slot + k] = m.Normals[slot + k];
+    m.PartFlags[p] = kPartShown;
+    m.GroupCount[p] = 1;
+    m.SmoothingGroups[p][0] = {0, 60};
+  }
+  m.ModelLoaded = true;
+  Light light;
+  MemoryFile file(messages);
+  EXPECT_TRUE(SaveModel(m, light, file));
+  AddonCarFiles out;
+  out.fce = file.bytes();
+  for (int i = 0; i < 4; ++i) out.fce[0x004 + i] = 0;  // no marker: no smoothing data
+  out.tga.assign(kTgaHeaderSize + 256 * 256 * 4, 0);
+  out.tga[2] = 2;
+  out.tga[12] = 0;
+  out.tga[13] = 1;
+  out.tga[14] = 0;
+  out.tga[15] = 1;
+  out.tga[16] = 32;
+  out.tga[17] = 0x08;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      std::uint8_t* q = &out.tga[kTgaHeaderSize + 4 * (256 * y + x)];
+      q[0] = static_cast<std::uint8_t>(x);
+      q[1] = static_cast<std::uint8_t>(y);
+      q[2] = static_cast<std::uint8_t>(x ^ y);
+      q[3] = static_cast<std::uint8_t>((x * 3 + y * 5) & 0xFF);
+    }
+  return out;
+}
+
+// The add-on shaped car loaded, with its texture.
+inline std::unique_ptr<CarModel> AddonCar() {
+  const AddonCarFiles files = AddonShapedCar();
+  auto model = std::make_unique<CarModel>();
+  if (!LoadBytes(*model, files.fce)) return nullptr;
+  RecordingMessages messages;
+  MemoryFile texture(messages, files.tga);
+  if (!ReadTexture(*model, messages, texture)) return nullptr;
+  return model;
 }
 
 // Exports `model` in memory and imports the result into `out`. True when both worked.

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <set>
 
 #include "model/text.h"
@@ -115,9 +116,10 @@ TEST(SceneWitness, BlenderImportsOurCarAndWeReadWhatItExports) {
   std::map<std::string, std::unique_ptr<CarModel>> cars;
   cars["sample.glb"] = SampleCar();
   cars["generated.glb"] = GeneratedCar(3000);
+  cars["addon.glb"] = AddonCar();
   // Cars whose windows are parts of their own are held to the distinct corners of the whole
   // part; the generated car mixes window and body triangles in one part.
-  std::map<std::string, bool> strict = {{"sample.glb", true}, {"generated.glb", false}};
+  std::map<std::string, bool> strict = {{"sample.glb", true}, {"generated.glb", false}, {"addon.glb", true}};
   nlohmann::json expect;
   std::string command = "/usr/bin/blender -b --factory-startup --python-expr " +
                         Quoted("import numpy; numpy.bool = bool; exec(open(\"" + kSource +
@@ -186,6 +188,43 @@ TEST(SceneWitness, BlenderImportsOurCarAndWeReadWhatItExports) {
           ++far;
       EXPECT_EQ(far, 0) << partName;
     }
+  }
+}
+
+// Blender's default glTF import and its default OBJ import put every part of the same car in
+// the same box (to 1e-4), with the front of the car towards Blender's -Y (glTF's +Z).
+TEST(SceneWitness, BlenderTurnsTheGltfAndTheObjAlike) {
+  if (!HaveBlender()) GTEST_SKIP() << "blender is not installed";
+  const std::string folder = TempFolder();
+  for (const char* name : {"sample", "addon"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<CarModel> car = std::string(name) == "sample" ? SampleCar() : AddonCar();
+    ASSERT_NE(car, nullptr);
+    const std::string glb = Write(folder, *car, std::string(name) + ".glb");
+    const std::string obj = Write(folder, *car, std::string(name) + ".obj");
+    const Output out = RunShell("/usr/bin/blender -b --factory-startup --python-expr " +
+                                Quoted("import numpy; numpy.bool = bool; exec(open(\"" + kSource +
+                                       "/tests/scene/blender_orientation.py\").read())") +
+                                " -- " + Quoted(glb) + " " + Quoted(obj));
+    std::vector<nlohmann::json> boxes;
+    std::istringstream lines(out.text);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("BOXES ", 0) == 0) boxes.push_back(nlohmann::json::parse(line.substr(6)));
+    ASSERT_EQ(boxes.size(), 2u) << out.text;
+    ASSERT_EQ(boxes[0].size(), static_cast<std::size_t>(car->PartCount()));
+    for (int p = 0; p < car->PartCount(); ++p) {
+      const std::string part = NameText(car->Header.PartNames[p]);
+      ASSERT_TRUE(boxes[0].contains(part) && boxes[1].contains(part)) << part << out.text;
+      for (int side = 0; side < 2; ++side)
+        for (int axis = 0; axis < 3; ++axis)
+          EXPECT_NEAR(boxes[0][part][side][axis].get<double>(),
+                      boxes[1][part][side][axis].get<double>(), 1e-4)
+              << part;
+    }
+    // The left front wheel: in front (Blender -Y) and on the car's left (glTF +X).
+    const auto& wheel = boxes[1][":HLFW"];
+    EXPECT_LT(wheel[1][1].get<double>(), -1.0);
+    EXPECT_GT(wheel[0][0].get<double>(), 0.5);
   }
 }
 
