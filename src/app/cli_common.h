@@ -28,6 +28,8 @@ int RunViv(int argc, char** argv);        // cli_viv.cpp
 int RunConvert(int argc, char** argv);    // cli_convert.cpp
 int RunExportCar(int argc, char** argv);  // cli_scene.cpp
 int RunImportCar(int argc, char** argv);
+int RunCheck(int argc, char** argv);  // cli_check.cpp
+int RunFix(int argc, char** argv);
 
 // Appends `utf8` to `out` as a JSON string: quotes, backslashes and control characters escaped.
 void AppendJsonString(std::string& out, const std::string& utf8);

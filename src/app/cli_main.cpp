@@ -27,6 +27,8 @@ const CliCommand kCommands[] = {
      RunViv},
     {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj [--force]", RunExportCar},
     {"import-car", "IN.glb|IN.gltf OUT.fce", RunImportCar},
+    {"check", "CAR [--json]", RunCheck},
+    {"fix", "IN.fce OUT.fce [--transparent-last] [--centre-parts] [--arts]", RunFix},
 };
 
 int UsageAll() {

@@ -106,6 +106,7 @@ bool Assemble(CarModel& model, Messages& messages, const std::vector<BuiltPart>&
   FceHeader& h = model.Header;
   h.Version = kFceVersion;
   h.Marker = kVrnlMarker;
+  h.Word10 = 1;  // one texture page: the game takes no other count
   h.PartCount = static_cast<std::uint32_t>(parts.size());
   std::uint32_t triangles = 0, vertices = 0;
   for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -456,7 +457,8 @@ Texel Grey(int level, std::uint8_t alpha) {
 }
 
 // Alpha classes: 192..240 primary, 128..191 interior, 64..127 secondary, 16..63 driver;
-// 0 is a hole; 241..255 and 0..15 keep their colour in every preset.
+// 0 is a hole; 255 keeps its colour in every preset (so would 241..254 and 1..15, but the game
+// may treat those levels otherwise, so a game-ready texture has none).
 Texel SampleTexel(int x, int y) {
   if (y < 256) {  // body paint with door gaps and a trim stripe
     if (y >= 96 && y < 112) return Grey(215, 96);
@@ -479,14 +481,14 @@ Texel SampleTexel(int x, int y) {
   if (x < 256) {                                         // rim with five spokes
     const double dx = x - 192 + 0.5, dy = y - 448 + 0.5;
     const double d = std::sqrt(dx * dx + dy * dy);
-    if (d < 26) return Grey(210, 241);
+    if (d < 26) return Grey(210, 255);
     if (d < 56) {
       double angle = std::atan2(dy, dx) * 5.0 / (2.0 * kPi);
       angle -= std::floor(angle);
-      return angle < 0.3 ? Grey(200, 241) : Texel{0, 0, 0, 0};
+      return angle < 0.3 ? Grey(200, 255) : Texel{0, 0, 0, 0};
     }
-    if (d < 62) return Grey(225, 241);
-    if (d < 64) return Grey(90, 15);
+    if (d < 62) return Grey(225, 255);
+    if (d < 64) return Grey(90, 255);
     return Grey(25, 255);
   }
   if (y < 448) {  // grille: bars in the trim colour, holes between them

@@ -900,6 +900,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
   // Restore what can be restored exactly, then size the model.
   FceHeader header;
   header.Marker = kVrnlMarker;
+  header.Word10 = 1;  // a scene of another program makes a car of one texture page, as the game needs
   FceFormat format = FceFormat::Fce4;
   const bool sceneExtras =
       !g->scenes.empty() &&
