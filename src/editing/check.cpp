@@ -208,7 +208,7 @@ void CheckFlags(const CarModel& model, std::vector<CheckProblem>& out) {
     int first = -1, count = 0;
     std::uint32_t bits = 0;
     for (int i = 0; i < h.PartTriangleCount[p]; ++i) {
-      const std::uint32_t unknown = t[i].Flags & kFileTriangleFlags & ~kKnownTriangleFlags;
+      const std::uint32_t unknown = t[i].Flags & ~kKnownTriangleFlags;
       if (!unknown) continue;
       if (first < 0) first = i;
       ++count;

@@ -44,8 +44,6 @@ inline constexpr const char* kCheckRules[] = {
 // The triangle flag bits the game knows (bits 0..10 less 0x10, which it does not use).
 constexpr std::uint32_t kTriangleSemiTransparent = 0x008;
 constexpr std::uint32_t kKnownTriangleFlags = 0x7EF;
-// The bits of a triangle's flag word that are the file's own; the rest are the editor's marks.
-constexpr std::uint32_t kFileTriangleFlags = ~(kTriangleBackFacing | kTriangleSelected);
 
 // [SECTION] The check ------------------------------------------------------------------------
 

@@ -172,7 +172,7 @@ TEST(CheckCar, SemiTransparentTrianglesLastAreWhatTheGameWants) {
   for (int i = n - 5; i < n; ++i) t[i].Flags |= kTriangleSemiTransparent;
   EXPECT_TRUE(CheckCar(*model).empty());
   // The editor's own marks are no flag bits of the file.
-  t[0].Flags |= kTriangleSelected | kTriangleBackFacing;
+  t[0].Marks = kMarkSelected | kMarkBackFacing;
   EXPECT_TRUE(CheckCar(*model).empty());
 }
 
