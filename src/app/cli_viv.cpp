@@ -112,6 +112,14 @@ int Finish(const std::string& text) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Hands a long listing to stdout piece by piece, so that it never takes more memory than a
+// piece (an archive may hold an entry per 9 bytes).
+void Drain(std::string& text) {
+  if (text.size() < (1u << 16)) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  text.clear();
+}
+
 // The reading limit of archives in a message: "512 MiB (536870912 bytes)".
 std::string ArchiveLimitText() {
   return std::to_string(kLargestArchiveFile >> 20) + " MiB (" +
@@ -140,6 +148,7 @@ int VivList(int argc, char** argv) {
         out += ", \"duplicate\": " + std::to_string(occurrences[i].number) +
                ", \"of\": " + std::to_string(occurrences[i].of);
       out += "}";
+      Drain(out);
     }
     out += archive.listing.entries.empty() ? "]\n}\n" : "\n  ]\n}\n";
   } else {
@@ -157,6 +166,7 @@ int VivList(int argc, char** argv) {
                std::to_string(occurrences[i].of) + ": " + Windows1252ToUtf8(shown) + "#" +
                std::to_string(occurrences[i].number);
       out += "\n";
+      Drain(out);
     }
   }
   return Finish(out);

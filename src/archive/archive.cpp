@@ -39,12 +39,6 @@ std::string EntryLabel(std::size_t index, const std::string& name) {
   return "entry " + std::to_string(index + 1) + " '" + ShownName(name) + "'";
 }
 
-std::string LowerName(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
-
 }  // namespace
 
 // [SECTION] Names ----------------------------------------------------------------------------
@@ -63,17 +57,23 @@ int FindArchiveEntry(const ArchiveListing& listing, std::string_view name) {
 }
 
 std::vector<NameOccurrence> ArchiveNameOccurrences(const ArchiveListing& listing) {
+  // 12 bytes per entry beside the listing: an archive may hold one entry per 9 bytes.
   const std::size_t n = listing.entries.size();
   std::vector<NameOccurrence> occurrences(n);
-  std::vector<std::string> lower(n);
-  for (std::size_t i = 0; i < n; ++i) lower[i] = LowerName(listing.entries[i].name);
   std::vector<std::uint32_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return lower[a] < lower[b]; });
+  const auto less = [&](std::uint32_t a, std::uint32_t b) {
+    const std::string &x = listing.entries[a].name, &y = listing.entries[b].name;
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+      return static_cast<unsigned char>(LowerAscii(p)) < static_cast<unsigned char>(LowerAscii(q));
+    });
+  };
+  std::stable_sort(order.begin(), order.end(), less);
   for (std::size_t first = 0; first < n;) {
     std::size_t last = first + 1;
-    while (last < n && lower[order[last]] == lower[order[first]]) ++last;
+    while (last < n && SameArchiveName(listing.entries[order[last]].name,
+                                       listing.entries[order[first]].name))
+      ++last;
     for (std::size_t k = first; k < last; ++k)
       occurrences[order[k]] = {static_cast<std::uint32_t>(k - first + 1),
                                static_cast<std::uint32_t>(last - first)};

@@ -37,9 +37,20 @@ constexpr std::size_t kMaxAccessorCount = 3 * static_cast<std::size_t>(kMaxImpor
 
 // [SECTION] Container and JSON checks --------------------------------------------------------
 
-// The nesting depth of a JSON text, strings skipped; the library's conversion of extras
-// recurses once per level, so deep texts are refused before it sees them.
-bool JsonDepthWithin(const std::uint8_t* text, std::size_t size, int limit) {
+// The tree the library builds from the JSON text costs up to about 250 bytes per value (its
+// own node and the copy it makes of extras), while a value may take 2 bytes of text ("0,").
+// So the values are counted before it sees the text: a fixed number, and one more for every
+// 32 bytes of text, which keeps the tree within 8 times the text plus about 64 MB.
+constexpr std::uint64_t kJsonValuesFixed = 1u << 18;
+constexpr std::uint64_t kJsonTextPerValue = 64;
+
+// The shape of a JSON text, strings skipped: its nesting depth (the library's conversion of
+// extras recurses once per level) and about how many values and keys it holds (each comma
+// and colon starts one, each bracket opens one). False when either passes its limit.
+enum class JsonShape { Fits, TooDeep, TooManyValues };
+JsonShape JsonShapeOf(const std::uint8_t* text, std::size_t size, int depthLimit) {
+  const std::uint64_t valueLimit = kJsonValuesFixed + size / kJsonTextPerValue;
+  std::uint64_t values = 1;
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < size; ++i) {
@@ -49,15 +60,23 @@ bool JsonDepthWithin(const std::uint8_t* text, std::size_t size, int limit) {
         ++i;
       else if (c == '"')
         inString = false;
-    } else if (c == '"') {
+      continue;
+    }
+    if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
+      if (++depth > depthLimit) return JsonShape::TooDeep;
+      ++values;
     } else if (c == ']' || c == '}') {
       --depth;
+    } else if (c == ',' || c == ':') {
+      ++values;
+    } else {
+      continue;
     }
+    if (values > valueLimit) return JsonShape::TooManyValues;
   }
-  return true;
+  return JsonShape::Fits;
 }
 
 // The .glb container: header, a JSON chunk first, at most a BIN chunk after it, each inside
@@ -812,8 +831,13 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
   }
   std::size_t jsonAt = 0, jsonSize = size;
   if (binary && !CheckGlb(bytes, size, jsonAt, jsonSize, error)) return false;
-  if (!JsonDepthWithin(bytes + jsonAt, jsonSize, kMaxJsonDepth)) {
+  const JsonShape shape = JsonShapeOf(bytes + jsonAt, jsonSize, kMaxJsonDepth);
+  if (shape == JsonShape::TooDeep) {
     error = "The car file nests its data too deeply.";
+    return false;
+  }
+  if (shape == JsonShape::TooManyValues) {
+    error = kCarFileTooLarge;
     return false;
   }
 
@@ -832,6 +856,9 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
                 : loader.LoadASCIIFromString(g.get(), &err, &warn,
                                              reinterpret_cast<const char*>(bytes),
                                              static_cast<unsigned>(size), "");
+  } catch (const std::bad_alloc&) {
+    error = "Out of memory!";
+    return false;
   } catch (const std::exception&) {
     ok = false;
     err = "the data could not be read";

@@ -55,7 +55,7 @@ constexpr std::size_t kMaxCarResourceBytes = 1u << 30;        // all buffers and
 constexpr int kMaxTextureSide = 8192;                         // texels of an imported texture
 constexpr std::uint32_t kMaxImportedCarTriangles = 1u << 21;  // triangles of a whole car
 
-inline constexpr const char* kCarFileTooLarge = "The car file is too large!";
+inline constexpr const char* kCarFileTooLarge = "The car file is too large to be read!";
 inline constexpr const char* kCarTooManyParts =
     "The car file holds more than 64 parts; a car takes at most 64!";
 inline constexpr const char* kCarTooManyDummies =
