@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "model/car_archive.h"
-#include "model/fce_io.h"
-#include "model/open_file.h"
 
 namespace vornelle {
 
@@ -20,16 +17,20 @@ int UsageError(const CliCommand& command) {
 }
 
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages) {
-  std::string archive, entry;
-  if (SplitArchivePath(path, archive, entry)) {
-    if (!LoadCarFromArchive(archive, entry, car, files, messages)) return false;
-  } else if (!LoadModelFile(car.model, car.light, files, messages, path)) {
+  if (!OpenCar(path, car.model, car.light, files, messages, CommandLineChooser(messages),
+               car.opened))
     return false;
-  }
-  // A car without smoothing data of ours is not damaged: it simply gets the default groups.
-  if (car.model.SmoothingDataRejected)
-    messages.Message("Surface smoothing data are damaged or can't be loaded!");
+  FinishCarLoad(car.model, messages, nullptr);
   return true;
+}
+
+bool SaveCarFile(const std::string& output, LoadedCar& car, FileSystem& files, Messages& messages) {
+  return SaveCarFile(output, car, files, messages, car.model.SourceFormat);
+}
+
+bool SaveCarFile(const std::string& output, LoadedCar& car, FileSystem& files, Messages& messages,
+                 FceFormat format) {
+  return SaveCar(car.model, car.light, files, messages, car.opened.source, output, format);
 }
 
 void AppendJsonString(std::string& out, const std::string& utf8) {

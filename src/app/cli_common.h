@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/car_document.h"
 #include "model/car_model.h"
 #include "model/light.h"
 #include "platform/platform.h"
@@ -59,35 +60,24 @@ class StderrMessages final : public Messages {
   void Show(const std::string& line);
 };
 
-// A model loaded from a file path, with the boxes the load showed.
+// A car loaded from a path, with its record (document/car_document.h).
 struct LoadedCar {
   CarModel model;
   Light light;
+  OpenedCar opened;
 };
 
-// Opens `path` and loads it as the editor's Open does for the model (the texture is not
-// read). Shows the system error box when the file cannot be opened and the smoothing message
-// only when the file carried smoothing data that were rejected. False when no model was loaded.
-// A path "A.viv" means the archive's car.fce, "A.viv:NAME.fce" the named entry.
+// Opens the car `path` names as the editor's Open does (the texture is not read), with the
+// command line's chooser for an archive of several models: "A.viv" is its car.fce or its
+// only model, "A.viv:NAME.fce" the named entry. Shows the boxes of the load and the
+// smoothing message only when the file carried smoothing data that were rejected. False when
+// no model was loaded.
 bool LoadCarFile(const std::string& path, LoadedCar& car, FileSystem& files, Messages& messages);
 
-// Cars in archives (cli_viv.cpp). Loads the named model entry (car.fce when `entry` is empty).
-bool LoadCarFromArchive(const std::string& archivePath, const std::string& entry, LoadedCar& car,
-                        FileSystem& files, Messages& messages);
-// The texture file the commands look for beside a car: beside the model file, or for a car in
-// an archive the entry's texture name (car00.tga) in the archive's folder.
-std::string CarTexturePath(const std::string& car);
-// For a car in an archive that holds the model's texture entry: reads it into the model and
-// returns true (whether or not it was a good texture). False for every other car.
-bool ReadArchiveTexture(const std::string& car, CarModel& model, FileSystem& files,
-                        Messages& messages);
-// Saves the car to `output` as the editor's Save does. An archive output ("B.viv" or
-// "B.viv:NAME.fce") gets a copy of the archive the car came from (else of B.viv itself when it
-// exists) with the model's entry replaced.
-bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
-                 FileSystem& files, Messages& messages);
-// The same in `format` instead of the format the car came from.
-bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
-                 FileSystem& files, Messages& messages, FceFormat format);
+// Saves the car to `output` as the editor's Save does (SaveCar), in the format it came from.
+bool SaveCarFile(const std::string& output, LoadedCar& car, FileSystem& files, Messages& messages);
+// The same in `format`.
+bool SaveCarFile(const std::string& output, LoadedCar& car, FileSystem& files, Messages& messages,
+                 FceFormat format);
 
 }  // namespace vornelle

@@ -72,7 +72,7 @@ int RunExport(int argc, char** argv) {
   }
   car->model.CurrentPart = part;
   if (!WritePartFile(*files, messages, argv[3], format, car->model, part,
-                     CarTexturePath(argv[1]))) {
+                     DefaultTexturePath(argv[1]))) {
     return 1;
   }
   std::printf("exported part %d '%s': %d triangles, %d vertices\n", part,
@@ -110,7 +110,7 @@ int RunImport(int argc, char** argv) {
     return 1;
   }
   const int k = model.CurrentPart;
-  if (!SaveCarFile(argv[3], argv[1], *car, *files, messages)) return 1;
+  if (!SaveCarFile(argv[3], *car, *files, messages)) return 1;
   std::fprintf(stderr, "%s\n", ImportSummaryText(summary).c_str());
   std::printf("imported part %d '%s': %d triangles, %d vertices\n", k,
               NameText(model.Header.PartNames[k]).c_str(), model.Header.PartTriangleCount[k],

@@ -162,18 +162,10 @@ int RunRender(int argc, char** argv) {
 
   // The texture, as the editor finds it; a missing default texture only means none.
   const bool textureGiven = !o.texture.empty();
-  const std::string texturePath = textureGiven ? o.texture : CarTexturePath(o.input);
-  const bool inArchive = !textureGiven && ReadArchiveTexture(o.input, model, *files, messages);
-  if (!inArchive && (textureGiven || files->Exists(texturePath))) {
-    std::unique_ptr<File> file = files->OpenForReading(texturePath);
-    if (!file) {
-      if (textureGiven) {
-        messages.SystemError(errno ? errno : ENOENT, "reading", texturePath);
-        return 1;
-      }
-    } else if (!ReadTexture(model, messages, *file) && textureGiven) {
-      return 1;
-    }
+  if (textureGiven) {
+    if (!ReadChosenTexture(model, messages, *files, car->opened.source, o.texture)) return 1;
+  } else {
+    ReadCarTexture(model, messages, *files, car->opened);
   }
 
   // A screen just large enough for the view beside the panel and below the toolbar.

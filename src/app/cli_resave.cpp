@@ -10,7 +10,7 @@ int RunResave(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   auto car = std::make_unique<LoadedCar>();
   if (!LoadCarFile(argv[1], *car, *files, messages)) return 1;
-  return SaveCarFile(argv[2], argv[1], *car, *files, messages) ? 0 : 1;
+  return SaveCarFile(argv[2], *car, *files, messages) ? 0 : 1;
 }
 
 }  // namespace vornelle

@@ -1,7 +1,8 @@
 // vornelle-cli export-car IN.fce OUT.glb|OUT.gltf|OUT.obj: the whole car with its texture (the
 // TGA beside IN.fce, when there is one) as the editor's Export car command writes it.
-// vornelle-cli import-car IN.glb|IN.gltf OUT.fce: a car from a glTF file, saved as the editor
-// saves, with the file's texture as OUT00.tga beside it.
+// vornelle-cli import-car IN.glb|IN.gltf OUT.fce|OUT.viv: a car from a glTF file, saved as the
+// editor saves, with the file's texture as OUT00.tga beside a plain file or as the texture
+// entry of an archive.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,11 +29,8 @@ int RunExportCar(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   auto car = std::make_unique<LoadedCar>();
   if (!LoadCarFile(argv[1], *car, *files, messages)) return 1;
-  // A car in an archive takes the texture entry beside its model, like the editor.
-  if (!ReadArchiveTexture(argv[1], car->model, *files, messages)) {
-    if (std::unique_ptr<File> texture = files->OpenForReading(CarTexturePath(argv[1])))
-      ReadTexture(car->model, messages, *texture);
-  }
+  // The texture the editor finds: in the archive, else beside the car; none is no fault.
+  ReadCarTexture(car->model, messages, *files, car->opened);
   // Nothing already there is replaced without --force: the files beside the output too.
   const auto refuse = [&](const std::vector<std::string>& existing) {
     if (force) return true;
@@ -61,9 +59,11 @@ int RunImportCar(int argc, char** argv) {
   ImportedCarInfo info;
   if (!ReadCarFile(*files, messages, argv[1], kDefaultWeldTolerance, car->model, info)) return 1;
   if (!info.textureNote.empty()) messages.Message(info.textureNote);
-  if (!SaveCarFile(argv[2], argv[1], *car, *files, messages)) return 1;
-  if (info.texture && !WriteTextureTga(*files, messages, TexturePathBeside(argv[2]), car->model))
-    return 1;
+  // The texture has no file yet: the save puts it where the target keeps textures (beside a
+  // plain file as OUT00.tga, into an archive as its texture entry).
+  if (info.texture) car->opened.source.texture = TextureHome::Pending;
+  if (!SaveCarFile(argv[2], *car, *files, messages)) return 1;
+  if (info.texture && car->opened.source.texture == TextureHome::Pending) return 1;
   std::printf("imported car: %d parts (%d exact, %d rebuilt), %u dummies, %u triangles%s\n",
               car->model.PartCount(), info.exactParts, info.rebuiltParts,
               car->model.Header.DummyCount, car->model.Header.TriangleCount,

@@ -1,7 +1,5 @@
-// vornelle-cli viv list|extract|pack|replace, and the car commands' view of archives: a car
-// named A.viv means its car.fce, A.viv:NAME.fce the named entry.
+// vornelle-cli viv list|extract|pack|replace.
 //
-// [SECTION] Cars in archives
 // [SECTION] viv list
 // [SECTION] viv extract, pack, replace
 #include <cerrno>
@@ -16,92 +14,9 @@
 #include "model/text.h"
 #include "model/texture.h"
 #include "platform/headless.h"
+#include "platform/paths.h"
 
 namespace vornelle {
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The model entry a car path names: the given one, else car.fce. -1 (after a message) when
-// the archive has no such entry.
-int ModelEntryOf(const LoadedArchive& archive, const std::string& entry, Messages& messages) {
-  const std::string name = entry.empty() ? kArchiveModelName : entry;
-  const int index = FindArchiveEntry(archive.listing, name);
-  if (index >= 0) return index;
-  std::string models;
-  for (int m : ModelEntries(archive.listing))
-    models += (models.empty() ? "" : ", ") + archive.listing.entries[m].name;
-  messages.Error(
-      "Car archive '" + BaseNameOf(archive.path) + "' has no entry '" + name + "'" +
-      (models.empty() ? std::string(" and no FCE model!") : " (its FCE models: " + models + ")!"));
-  return -1;
-}
-
-}  // namespace
-
-// [SECTION] Cars in archives -----------------------------------------------------------------
-
-bool LoadCarFromArchive(const std::string& archivePath, const std::string& entry, LoadedCar& car,
-                        FileSystem& files, Messages& messages) {
-  LoadedArchive archive;
-  if (!ReadCarArchive(files, messages, archivePath, archive)) return false;
-  const int index = ModelEntryOf(archive, entry, messages);
-  if (index < 0) return false;
-  return LoadModelEntry(car.model, car.light, messages, archive, index, false);
-}
-
-std::string CarTexturePath(const std::string& car) {
-  std::string archive, entry;
-  if (!SplitArchivePath(car, archive, entry)) return TexturePathBeside(car);
-  return FolderOf(archive) + TextureNameFor(entry.empty() ? kArchiveModelName : entry);
-}
-
-bool ReadArchiveTexture(const std::string& car, CarModel& model, FileSystem& files,
-                        Messages& messages) {
-  std::string archivePath, entry;
-  if (!SplitArchivePath(car, archivePath, entry)) return false;
-  LoadedArchive archive;
-  RecordingMessages quiet;  // the load already reported what is wrong with the archive
-  if (!ReadCarArchive(files, quiet, archivePath, archive)) return false;
-  const int index =
-      FindArchiveEntry(archive.listing, TextureNameFor(entry.empty() ? kArchiveModelName : entry));
-  if (index < 0) return false;
-  ReadTextureEntry(model, messages, archive, index);
-  return true;
-}
-
-bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
-                 FileSystem& files, Messages& messages) {
-  return SaveCarFile(output, input, car, files, messages, car.model.SourceFormat);
-}
-
-bool SaveCarFile(const std::string& output, const std::string& input, LoadedCar& car,
-                 FileSystem& files, Messages& messages, FceFormat format) {
-  std::string archive, entry;
-  if (!SplitArchivePath(output, archive, entry))
-    return SaveModelFile(car.model, car.light, files, messages, output, format);
-  std::string inputArchive, inputEntry;
-  const bool fromArchive = SplitArchivePath(input, inputArchive, inputEntry);
-  if (entry.empty()) entry = fromArchive && !inputEntry.empty() ? inputEntry : kArchiveModelName;
-  // The copy starts from the archive the car came from, else from the archive being written
-  // to when there is one, else from nothing.
-  std::string source;
-  if (fromArchive)
-    source = inputArchive;
-  else if (files.Exists(archive))
-    source = archive;
-  return SaveModelIntoArchive(car.model, car.light, files, messages, source, entry, archive,
-                              format);
-}
 
 // [SECTION] viv list -------------------------------------------------------------------------
 
@@ -315,7 +230,7 @@ int VivPack(int argc, char** argv) {
   std::uint64_t total = kArchiveHeaderFixed;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string path = argv[i + 2];
-    names[i] = BaseNameOf(path);
+    names[i] = PathBaseName(path);
     if (!PlainFileName(names[i])) return PackFailed("'" + path + "' names no file");
     for (std::size_t j = 0; j < i; ++j)
       if (SameArchiveName(names[j], names[i]))

@@ -39,6 +39,15 @@ bool SaveModelBytes(CarModel& model, Light& light, Messages& messages,
   return true;
 }
 
+// A model goes only where a model is kept: an entry named *.fce. False after the box.
+bool IsModelEntry(Messages& messages, const std::string& entry, const std::string& target) {
+  if (IsFceName(entry)) return true;
+  messages.Error("Car archive '" + BaseName(target) + "': the entry '" + ShownName(entry) +
+                 "' is no FCE model (a car is saved only into an entry named *.fce); the "
+                 "car is not saved!");
+  return false;
+}
+
 }  // namespace
 
 // [SECTION] Archive paths --------------------------------------------------------------------
@@ -150,28 +159,40 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
 bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                           const std::string& source, const std::string& entry,
                           const std::string& target, FceFormat format) {
+  if (!IsModelEntry(messages, entry, target)) return false;
+  LoadedArchive archive;
   try {
-    // A model goes only where a model is kept: an entry named *.fce.
-    if (!IsFceName(entry)) {
-      messages.Error("Car archive '" + BaseName(target) + "': the entry '" + ShownName(entry) +
-                     "' is no FCE model (a car is saved only into an entry named *.fce); the "
-                     "car is not saved!");
-      return false;
-    }
-    LoadedArchive archive;
     if (!source.empty() && !ReadCarArchive(files, messages, source, archive)) return false;
-    if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
+  } catch (const std::bad_alloc&) {
+    messages.Error("Out of memory!");
+    return false;
+  }
+  if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
+  return StoreModelInArchive(model, light, files, messages, archive, entry, target, format, {});
+}
+
+bool StoreModelInArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                         const LoadedArchive& archive, const std::string& entry,
+                         const std::string& target, FceFormat format,
+                         const std::vector<ArchiveBlock>& also) {
+  if (!IsModelEntry(messages, entry, target)) return false;
+  try {
     std::vector<std::uint8_t> fce;
     if (!SaveModelBytes(model, light, messages, fce, format)) return false;
 
     std::vector<ArchiveBlock> blocks = ArchiveBlocks(archive.bytes.data(), archive.listing);
-    const int index = FindArchiveEntry(archive.listing, entry);
-    if (index >= 0) {
-      blocks[index].data = fce.data();
-      blocks[index].size = fce.size();
-    } else {
-      blocks.push_back(ArchiveBlock{entry, fce.data(), fce.size()});
-    }
+    auto put = [&](const ArchiveBlock& block) {
+      const int index = FindArchiveEntry(archive.listing, block.name);
+      if (index >= 0) {
+        blocks[static_cast<std::size_t>(index)].data = block.data;
+        blocks[static_cast<std::size_t>(index)].size = block.size;
+      } else {
+        blocks.push_back(block);
+      }
+    };
+    put(ArchiveBlock{entry, fce.data(), fce.size()});
+    for (const ArchiveBlock& block : also)
+      if (!SameArchiveName(block.name, entry)) put(block);
     std::vector<std::uint8_t> bytes;
     std::string fault;
     if (WriteArchive(blocks, bytes, fault) && bytes.size() > kLargestArchiveFile)

@@ -80,6 +80,15 @@ bool SaveModelIntoArchive(CarModel& model, Light& light, FileSystem& files, Mess
                           const std::string& source, const std::string& entry,
                           const std::string& target, FceFormat format);
 
+// Writes the model as entry `entry` of a copy of `archive` (empty: a new archive) to `target`
+// as SaveModelIntoArchive does, but without asking ConfirmFce3Save (the caller has asked), and
+// with the entries of `also` written too, each in the place of the entry of its name or at
+// the end. An entry of `also` named `entry` is left out.
+bool StoreModelInArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                         const LoadedArchive& archive, const std::string& entry,
+                         const std::string& target, FceFormat format,
+                         const std::vector<ArchiveBlock>& also);
+
 // [SECTION] The demonstration archive --------------------------------------------------------
 
 // samples/demo.viv: the demonstration car as car.fce, its texture as car00.tga, and small

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -114,6 +115,15 @@ constexpr std::uint32_t kDriverPartMark = 0x08;
 constexpr std::uint32_t kPartNormalsInitialised = 0x80;
 // The part bits that say where the editor is, not what the car is; no file gets them.
 constexpr std::uint32_t kPartEditorMarks = kPartCurrent | kPartInCarCoordinates;
+
+// The flags a part of this name starts with when its file stores none: shown, except the
+// mirrors' and lights' glass (":?M..", ":LB", ":TB"); the driver (":OD") marked.
+inline std::uint32_t InitialPartFlags(const std::string& name) {
+  std::uint32_t flags = kPartShown;
+  if ((name.size() >= 2 && name[1] == 'M') || name == ":LB" || name == ":TB") flags = 0;
+  if (name == ":OD") flags |= kDriverPartMark;
+  return flags;
+}
 
 // Triangle flag bits (bits 0..10 are the surface flags of the Surfaces panel). The flag word
 // is the file's data, all 32 bits of it, and is written back as it was read.

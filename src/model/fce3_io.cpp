@@ -274,11 +274,7 @@ void FinishLoad(CarModel& model) {
       triangles[i].VertexBase = static_cast<std::uint32_t>(m.PartFirstVertex[p]);
     ComputeFaceNormals(model.Vertices.data() + m.PartFirstVertex[p], triangles,
                        m.PartTriangleCount[p]);
-    const std::string name = NameText(m.PartNames[p]);
-    std::uint32_t flags = kPartShown;
-    if ((name.size() >= 2 && name[1] == 'M') || name == ":LB" || name == ":TB") flags = 0;
-    if (name == ":OD") flags |= kDriverPartMark;
-    model.PartFlags[p] = flags;
+    model.PartFlags[p] = InitialPartFlags(NameText(m.PartNames[p]));
   }
   if (model.CurrentPart < 0 || model.CurrentPart >= parts) model.CurrentPart = 0;
   model.PartFlags[model.CurrentPart] |= kPartCurrent;

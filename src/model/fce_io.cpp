@@ -383,11 +383,7 @@ bool LoadInto(CarModel& model, Messages& messages, File& file) {
   for (int p = 0; p < parts; ++p) {
     model.PartRadius[p] = check.radius[p];
     if (!smoothing) {
-      const std::string name = NameText(m.PartNames[p]);
-      std::uint32_t flags = kPartShown;
-      if ((name.size() >= 2 && name[1] == 'M') || name == ":LB" || name == ":TB") flags = 0;
-      if (name == ":OD") flags |= kDriverPartMark;
-      model.PartFlags[p] = flags;
+      model.PartFlags[p] = InitialPartFlags(NameText(m.PartNames[p]));
     }
     // Freshly read vertices are in part coordinates whatever the stored flags say.
     model.PartFlags[p] &= ~(kPartCurrent | kPartInCarCoordinates);
@@ -850,6 +846,11 @@ bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& m
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path, FceFormat format) {
   if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, messages)) return false;
+  return WriteModelFile(model, light, files, messages, path, format);
+}
+
+bool WriteModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                    const std::string& path, FceFormat format) {
   const bool saved = WriteFileSafely(files, messages, path, [&](File& file) {
     return format == FceFormat::Fce3 ? SaveFce3(model, light, file) : SaveModel(model, light, file);
   });

@@ -55,5 +55,8 @@ bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& m
 // returns false with nothing written. After a save SourceFormat is `format`.
 bool SaveModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                    const std::string& path, FceFormat format);
+// The same without asking ConfirmFce3Save: for a caller that has asked it already.
+bool WriteModelFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
+                    const std::string& path, FceFormat format);
 
 }  // namespace vornelle

@@ -112,7 +112,9 @@ void EditorApp::openArguments(const QStringList& arguments) {
   for (int i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     if (argument.isEmpty() || argument.startsWith('-')) continue;
-    window_->OnCommandOpenPath(QFileInfo(argument).absoluteFilePath().toStdString());
+    // A relative path is resolved against the folder the editor started in, not the one the
+    // settings make current.
+    window_->OnCommandOpenPath(argument.toStdString());
     return;
   }
 }

@@ -790,12 +790,7 @@ void KeepOrSetName(std::array<char, kNameLength>& field, const std::string& utf8
   SetName(field, utf8);
 }
 
-std::uint32_t DefaultPartFlags(const std::string& name) {
-  std::uint32_t flags = kPartShown;
-  if ((name.size() >= 2 && name[1] == 'M') || name == ":LB" || name == ":TB") flags = 0;
-  if (name == ":OD") flags |= kDriverPartMark;
-  return flags;
-}
+std::uint32_t DefaultPartFlags(const std::string& name) { return InitialPartFlags(name); }
 
 class CollectingMessages final : public Messages {
  public:

@@ -82,12 +82,13 @@ void CommandImportCar(Editor& e) {
   ReleaseModelStorage(e.model, false);
   e.model = std::move(*fresh);
   e.model.Modified = true;
-  e.CarTexturePending = e.model.TextureLoaded;
   e.ModelPath = WithExtension(request.path, ".fce");
-  e.LoadedPath.clear();  // no file of its own yet: Save asks for one
-  e.ArchiveEntry.clear();
+  // No file of its own yet: Save asks for one. Its texture has no file either: the first
+  // save puts it where the new file keeps textures.
+  e.car = CarSource{};
+  e.car.texture = e.model.TextureLoaded ? TextureHome::Pending : TextureHome::None;
+  e.car.texturePath = TexturePathBeside(e.ModelPath);
   e.FileTitle = FileTitleOf(e.ModelPath);
-  e.TextureDialog.path = TexturePathBeside(e.ModelPath);
   e.WindowTitle = "Vornelle: " + e.FileTitle + " (imported)";
   if (e.host) e.host->SetTitle(e.WindowTitle);
   BuildWorkingColors(e.model);
@@ -99,18 +100,6 @@ void CommandImportCar(Editor& e) {
                        std::to_string(e.model.PartCount()) + " parts, " +
                        std::to_string(e.model.Header.DummyCount) + " dummies, " +
                        std::to_string(e.model.Header.TriangleCount) + " triangles");
-}
-
-void WritePendingCarTexture(Editor& e, const std::string& path) {
-  if (!e.CarTexturePending || !e.model.TextureLoaded) return;
-  e.CarTexturePending = false;
-  const std::string to = TexturePathBeside(path);
-  if (e.platform.files->Exists(to) &&
-      !e.platform.messages->Question("Texture file '" + FileTitleOf(to) +
-                                     "' exists already.\nReplace it with the car's texture?"))
-    return;
-  if (WriteTextureTga(*e.platform.files, *e.platform.messages, to, e.model))
-    e.TextureDialog.path = to;
 }
 
 }  // namespace vornelle

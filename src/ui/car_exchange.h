@@ -20,11 +20,8 @@ void CommandExportCar(Editor& editor);
 // replaces the car on screen only when it was read (a refused file shows its message and
 // changes nothing). The imported car is new and unsaved: its title is its suggested file
 // name with "(imported)", Save asks for the name, and the first save writes its texture as
-// NAME00.tga beside it. The caller asked the save question before.
+// NAME00.tga beside it (or into the archive it is saved into). The caller asked the save
+// question before.
 void CommandImportCar(Editor& editor);
-
-// After the car was saved to `path`: an imported car's texture is written beside it
-// (asking before an existing texture file is replaced).
-void WritePendingCarTexture(Editor& editor, const std::string& path);
 
 }  // namespace vornelle

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/car_document.h"
 #include "editing/editing_state.h"
 #include "editing/view_control.h"
 #include "model/car_model.h"
@@ -153,20 +154,19 @@ struct Editor {
   // Files.
   std::string ProgramDirectory;        // the current directory at start
   std::string InstalledHelpDirectory;  // help folder of an installed copy, "" for none
-  std::string LoadedPath;              // "" while no model is loaded
+  // The car on screen: its file (or archive and entry), format and texture; car.file is ""
+  // while no car is loaded and for an imported car that has no file yet.
+  CarSource car;
   std::string FileTitle;               // title of the last chosen or opened file
   std::string WindowTitle;             // "" until the first load attempt
   std::string DialogTitle;             // title of the next file dialog
-  std::string ModelPath;               // the file Open opens and Save writes
-  std::string ArchiveEntry;            // the model's entry when ModelPath is a car archive, else ""
+  std::string ModelPath;               // the FCE dialogs' file name; the path Open opens
   FileDialogSetup FceOpenDialog;       // its path is ModelPath (copied in and out)
   FileDialogSetup FceSaveDialog;       // the same
-  FileDialogSetup TextureDialog;       // path: the texture path
+  FileDialogSetup TextureDialog;       // its path is car.texturePath
   FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
   FileDialogSetup CarExportDialog;     // filter 1 .glb, 2 .gltf, 3 .obj
   FileDialogSetup CarImportDialog;     // .glb and .gltf
-  // An imported car's texture has no TGA file yet: the first save writes it beside the car.
-  bool CarTexturePending = false;
   // The last files opened or saved, newest first, at most kRecentFileCount; the window keeps
   // them in its Qt settings between runs.
   std::vector<std::string> RecentFiles;

@@ -284,35 +284,27 @@ std::string HelpPagePath(Editor& editor) {
 
 // Saves the car for the user: the presets edited in the Colors mode go into the header's
 // colour tables first, so they reach the file.
-static bool WriteModelFile(Editor& e, const std::string& path, FceFormat format) {
+static bool WriteModelFile(Editor& e, const std::string& target, FceFormat format,
+                           const SaveOptions& options) {
   // The driver test swings the current part; the file and the undo state that follows the
   // save get it at rest.
   if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
   StoreEditedColors(e.model);
-  if (IsArchivePath(path)) return WriteModelIntoArchive(e, path, format);
-  return SaveModelFile(e.model, e.light, *e.platform.files, *e.platform.messages, path, format);
+  return SaveCar(e.model, e.light, *e.platform.files, *e.platform.messages, e.car, target, format,
+                 options);
 }
 
 // The texture dialog, and the chosen file read as the car's texture. False when cancelled or
 // unreadable (then the car has no texture).
 static bool ChooseTexture(Editor& e) {
   e.DialogTitle = "Open TGA texture file:";
-  FileDialogRequest request = DialogRequest(e.TextureDialog, e.DialogTitle, e.TextureDialog.path);
+  FileDialogRequest request = DialogRequest(e.TextureDialog, e.DialogTitle, e.car.texturePath);
   if (!e.platform.dialogs->OpenFile(request)) {
     e.model.TextureLoaded = false;
     return false;
   }
   e.TextureDialog.filter_index = request.filter_index;
-  errno = 0;
-  std::unique_ptr<File> chosen = e.platform.files->OpenForReading(request.path);
-  if (!chosen) {
-    e.platform.messages->SystemError(errno, "reading", request.path);
-    e.model.TextureLoaded = false;
-    return false;
-  }
-  if (!ReadTexture(e.model, *e.platform.messages, *chosen)) return false;
-  e.TextureDialog.path = request.path;
-  return true;
+  return ReadChosenTexture(e.model, *e.platform.messages, *e.platform.files, e.car, request.path);
 }
 
 namespace {
@@ -324,11 +316,12 @@ bool AskSaveBeforeClosing(Editor& editor) {
   if (!editor.model.ModelLoaded || !editor.model.Modified) return true;
   switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
     case Answer::Yes:
-      if (editor.LoadedPath.empty()) {  // an imported car: the user names its file first
+      if (editor.car.file.empty()) {  // an imported car: the user names its file first
         CommandSaveAs(editor);
-        return !editor.LoadedPath.empty() && !editor.model.Modified;
+        return !editor.car.file.empty() && !editor.model.Modified;
       }
-      if (!WriteModelFile(editor, editor.ModelPath, editor.model.SourceFormat)) return false;
+      if (!WriteModelFile(editor, CarPathText(editor.car), editor.model.SourceFormat, {}))
+        return false;
       editor.model.Modified = false;
       editor.editing.SnapshotPending = false;
       // The saved state is the first state of the history again, so a cancelled Open
@@ -346,53 +339,42 @@ bool AskSaveBeforeClosing(Editor& editor) {
 int OpenModelFile(Editor& editor) {
   Messages& messages = *editor.platform.messages;
   FileSystem& files = *editor.platform.files;
-  CarModel& model = editor.model;
-  std::string archivePath, archiveEntry;
-  if (SplitArchivePath(editor.ModelPath, archivePath, archiveEntry))
-    return OpenArchiveModelFile(editor);
-
   auto fail = [&] {
-    editor.LoadedPath.clear();
     editor.FileTitle.clear();
     SetTitle(editor, "Vornelle");
     return 0;
   };
 
   // The car is read into a model of its own and takes the place of the one on screen only
-  // once it loaded: a file that fails leaves the car, its path and its history as they were.
-  {
+  // once it loaded: a file that fails leaves the car, its record and its history as they were.
+  auto opened = std::make_unique<OpenedCar>();
+  TextureFound texture = TextureFound::Missing;
+  try {
     auto fresh = std::make_unique<CarModel>();
-    fresh->CurrentPart = model.CurrentPart;  // kept when the new car has that part
-    fresh->Modified = model.Modified;
-    if (!LoadModelFile(*fresh, editor.light, files, messages, editor.ModelPath)) return fail();
-    model = std::move(*fresh);
+    fresh->CurrentPart = editor.model.CurrentPart;  // kept when the new car has that part
+    fresh->Modified = editor.model.Modified;
+    if (!OpenCar(editor.ModelPath, *fresh, editor.light, files, messages,
+                 ArchiveModelChooser(editor), *opened))
+      return fail();
+    texture = ReadCarTexture(*fresh, messages, files, *opened);
+    editor.model = std::move(*fresh);
+  } catch (const std::bad_alloc&) {
+    messages.Error("Out of memory!");
+    return fail();
   }
-  editor.LoadedPath = editor.ModelPath;
-  editor.ArchiveEntry.clear();
+  editor.car = std::move(opened->source);
+  opened.reset();  // the archive's bytes are not needed any more
+  editor.ModelPath = editor.car.file;
+  editor.FileTitle = CarTitle(editor.car);
+  SetTitle(editor, "Vornelle: " + editor.FileTitle);
 
-  editor.FileTitle = FileTitleOf(editor.LoadedPath);
-  SetTitle(editor, editor.FileTitle.empty() ? "Vornelle" : "Vornelle: " + editor.FileTitle);
-
-  const std::string texturePath = TexturePathBeside(editor.LoadedPath);
-  editor.TextureDialog.path = texturePath;
-  bool textureRead = false;
-  if (std::unique_ptr<File> texture = files.OpenForReading(texturePath))
-    textureRead = ReadTexture(model, messages, *texture);  // a damaged one says why
-  else
-    messages.Error("Texture file '" + FileTitleOf(texturePath) + "' not found!");
   // A missing or damaged texture: the user may pick another one.
-  if (!textureRead) ChooseTexture(editor);
+  if (texture == TextureFound::Missing) messages.Error(TextureNotFoundText(editor.car));
+  if (texture != TextureFound::Read) ChooseTexture(editor);
 
-  // Only data that were there and refused are damaged; a car made by another program has
-  // none of ours and simply gets the default groups.
-  if (model.SmoothingDataRejected)
-    messages.Message("Surface smoothing data are damaged or can't be loaded!");
-  else if (!model.Header.HasVrnlMarker())
-    ShowStatus(editor, "No smoothing groups stored: default groups made");
-
-  BuildWorkingColors(model);
-
-  ResetView(editor.view, model);
+  FinishCarLoad(editor.model, messages,
+                [&editor](const std::string& text) { ShowStatus(editor, text); });
+  ResetView(editor.view, editor.model);
   ResetLight(editor.view, editor.light);
   return 1;
 }
@@ -535,17 +517,15 @@ namespace {
 void OpenChosenFile(Editor& e, const std::string& path) {
   StopAnimation(e);
   // What a file that cannot even be opened must leave in place.
-  const std::string oldPath = e.ModelPath, oldLoaded = e.LoadedPath, oldTitle = e.FileTitle,
-                    oldWindowTitle = e.WindowTitle;
+  const std::string oldPath = e.ModelPath, oldTitle = e.FileTitle, oldWindowTitle = e.WindowTitle;
   e.ModelPath = path;
   if (OpenModelFile(e)) {
     ShowNewModel(e);
-    NoteRecentFile(e, e.LoadedPath);
+    NoteRecentFile(e, CarPathText(e.car));
   } else if (e.model.ModelLoaded) {
-    // The file could not be opened: the model in memory stays, and so do its path, its
+    // The file could not be opened: the model in memory stays, and so do its record, its
     // title and the menus, so a later Save cannot write it over the file that failed.
     e.ModelPath = oldPath;
-    e.LoadedPath = oldLoaded;
     e.FileTitle = oldTitle;
     SetTitle(e, oldWindowTitle);
   } else {
@@ -585,18 +565,18 @@ void CommandLoadTexture(Editor& e) {
   // Cancelling or a file that cannot be read changes nothing: the old texture stays.
   std::vector<std::uint32_t> oldPixels = e.model.TexturePixels;
   const bool oldLoaded = e.model.TextureLoaded;
-  const std::string oldPath = e.TextureDialog.path;
+  const CarSource oldCar = e.car;
   const bool read = ChooseTexture(e);
   if (!read) {
     e.model.TexturePixels = std::move(oldPixels);
     e.model.TextureLoaded = oldLoaded;
-    e.TextureDialog.path = oldPath;
+    e.car = oldCar;
   }
   if (e.model.TextureLoaded) {
     EnableMenuItem(e, kCmdTextures, true);
     e.view.ViewFlags = (e.view.ViewFlags | kViewTextures) & ~kViewSolid;
     if (e.view.EditMode == kModeColors) ApplyPresetToTexture(e.model, e.model.CurrentColor);
-    if (read) ShowStatus(e, "Loaded texture " + FileTitleOf(e.TextureDialog.path));
+    if (read) ShowStatus(e, "Loaded texture " + FileTitleOf(e.car.texturePath));
   } else {
     EnableMenuItem(e, kCmdTextures, false);
     if (e.view.ViewFlags & kViewTextures)
@@ -612,8 +592,9 @@ void CommandLoadTexture(Editor& e) {
 // save question.
 void CommandRecentFile(Editor& e, int index) {
   if (index < 0 || index >= static_cast<int>(e.RecentFiles.size())) return;
+  // An archive's entry is kept as "A.viv:NAME.fce": it opens again without the list.
   const std::string path = e.RecentFiles[index];
-  if (!e.platform.files->Exists(path)) {
+  if (!e.platform.files->Exists(CarFileOf(path))) {
     e.RecentFiles.erase(e.RecentFiles.begin() + index);
     e.platform.messages->Error("File '" + path +
                                "' not found!\nIt was removed from the recent files.");
@@ -622,11 +603,18 @@ void CommandRecentFile(Editor& e, int index) {
   OpenFileByName(e, path);
 }
 
-bool SaveTo(Editor& e, const std::string& path, FceFormat format) {
-  if (!WriteModelFile(e, path, format)) return false;
-  ShowStatus(e, "Saved " + FileTitleOf(path));
-  WritePendingCarTexture(e, path);
-  NoteRecentFile(e, path);
+bool SaveTo(Editor& e, const std::string& target, FceFormat format,
+            const SaveOptions& options = {}) {
+  const TextureHome texture = e.car.texture;
+  const std::string texturePath = e.car.texturePath;
+  if (!WriteModelFile(e, target, format, options)) return false;
+  std::string status = "Saved " + FileTitleOf(e.car.file);
+  // A texture file that went along is named.
+  if (e.car.texture == TextureHome::File &&
+      (texture != TextureHome::File || texturePath != e.car.texturePath))
+    status += " with " + FileTitleOf(e.car.texturePath);
+  ShowStatus(e, status);
+  NoteRecentFile(e, CarPathText(e.car));
   e.model.Modified = false;
   e.editing.SnapshotPending = false;
   RestartUndoHistory(e);
@@ -636,39 +624,11 @@ bool SaveTo(Editor& e, const std::string& path, FceFormat format) {
   return true;
 }
 
-// Copies the file `from` to `to` through the safe writer, so a failed copy leaves `to` as it
-// was. Messages on failure.
-bool CopyFileReplacing(Editor& e, const std::string& from, const std::string& to) {
-  std::vector<std::uint8_t> bytes;
-  constexpr std::size_t kLargestTexture = 64u << 20;
-  if (!ReadWholeFile(*e.platform.files, *e.platform.messages, from, bytes, kLargestTexture))
-    return false;
-  return WriteFileSafely(*e.platform.files, *e.platform.messages, to, bytes.data(), bytes.size());
-}
-
-// After Save as: the car's texture goes along as the new name's texture file (NEW00.tga for
-// NEW.fce), asking before an existing one is replaced. Returns the texture file the car now
-// has, "" when none was copied.
-// An archive keeps its texture entry itself, and a car read from one has no texture file of
-// its own to copy.
-std::string TakeTextureAlong(Editor& e, const std::string& modelPath) {
-  if (!e.model.TextureLoaded || IsArchivePath(modelPath) || !e.ArchiveEntry.empty()) return "";
-  const std::string from = e.TextureDialog.path, to = TexturePathBeside(modelPath);
-  if (from.empty() || from == to || !e.platform.files->Exists(from)) return "";
-  if (e.platform.files->Exists(to) &&
-      !e.platform.messages->Question("Texture file '" + FileTitleOf(to) +
-                                     "' exists already.\nReplace it with the car's texture?"))
-    return "";
-  if (!CopyFileReplacing(e, from, to)) return "";
-  e.TextureDialog.path = to;
-  return to;
-}
-
 void CommandSaveAs(Editor& e) {
   e.DialogTitle = "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
   // A car from an archive starts at the archive filter, which keeps the car's own format.
-  e.FceSaveDialog.filter_index = !e.ArchiveEntry.empty()                   ? 3
+  e.FceSaveDialog.filter_index = !e.car.entry.empty()                      ? 3
                                  : e.model.SourceFormat == FceFormat::Fce3 ? 2
                                                                            : 1;
   FileDialogRequest request = DialogRequest(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
@@ -677,14 +637,11 @@ void CommandSaveAs(Editor& e) {
   const FceFormat format = request.filter_index == 2   ? FceFormat::Fce3
                            : request.filter_index == 3 ? e.model.SourceFormat
                                                        : FceFormat::Fce4;
-  if (!SaveTo(e, request.path, format)) return;  // the old path, title and history stay
-  const std::string texture = TakeTextureAlong(e, request.path);
-  if (!texture.empty())
-    ShowStatus(e, "Saved " + FileTitleOf(request.path) + " with " + FileTitleOf(texture));
-  e.ModelPath = request.path;
-  e.LoadedPath = request.path;
-  e.ArchiveEntry = ArchiveEntryAfterSave(e, request.path);
-  e.FileTitle = ModelFileTitle(request.path, e.ArchiveEntry);
+  SaveOptions options;
+  options.takeTextureAlong = true;
+  if (!SaveTo(e, request.path, format, options)) return;  // the old record, title and history stay
+  e.ModelPath = e.car.file;
+  e.FileTitle = CarTitle(e.car);
   SetTitle(e, "Vornelle: " + e.FileTitle);
 }
 
@@ -758,10 +715,10 @@ void MenuCommand(Editor& e, int id) {
       CommandOpen(e);
       break;
     case kCmdSave:
-      if (e.LoadedPath.empty())
+      if (e.car.file.empty())
         CommandSaveAs(e);  // an imported car has no file yet
       else
-        SaveTo(e, e.ModelPath, e.model.SourceFormat);
+        SaveTo(e, CarPathText(e.car), e.model.SourceFormat);
       break;
     case kCmdExportCar:
       CommandExportCar(e);
@@ -893,7 +850,9 @@ int MenuItemOfButton(int id) {
 void OpenFileByName(Editor& editor, const std::string& path) {
   editor.AboutShown = false;
   if (!AskSaveBeforeClosing(editor)) return;
-  OpenChosenFile(editor, path);
+  // A relative path is the shell's: the folder the program started in, not the one the
+  // settings made current.
+  OpenChosenFile(editor, ResolveCarPath(path, editor.ProgramDirectory));
   SnapshotIfPending(editor);
 }
 

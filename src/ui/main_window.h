@@ -111,16 +111,17 @@ void PresentView(Editor& editor);
 // question.
 bool AskSaveBeforeClosing(Editor& editor);
 
-// Opens editor.ModelPath: loads it into a fresh model (LoadModelFile) that replaces the car
-// on screen only when it loaded, sets the title "Vornelle: " + file title, reads the texture
-// beside it (name without its extension + "00.tga") or asks for one, reports rejected
-// smoothing data, builds WorkingColors and resets view and light. 1 loaded, 0 not (then
-// LoadedPath and FileTitle are empty and the title is "Vornelle"; the model is untouched).
+// Opens editor.ModelPath (a plain file, "A.viv" or "A.viv:NAME.fce") through OpenCar, with
+// the list dialog for an archive of several models: the fresh model replaces the car on
+// screen only when it loaded; the title is "Vornelle: " + CarTitle; the texture is the one
+// ReadCarTexture finds, else the texture dialog asks (after "Texture file 'X' not found!" when
+// none was found); FinishCarLoad; view and light reset. 1 loaded, 0 not (then FileTitle is
+// empty and the title is "Vornelle"; the model and editor.car are untouched).
 int OpenModelFile(Editor& editor);
 
 // Opens the file at `path` as File > Open opens the one its dialog chose, with the save
 // question first: a file named on the command line, dropped on the window or picked from the
-// recent files.
+// recent files. A relative path is taken from ProgramDirectory (the shell's folder at start).
 void OpenFileByName(Editor& editor, const std::string& path);
 
 // After a car was opened or imported into the model: the menus, the panels and a fresh undo

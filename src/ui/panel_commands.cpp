@@ -355,7 +355,7 @@ int PartButton(Editor& e, int id) {
     case kButtonImportPart: {
       ImportSummary summary;
       if (!ImportPart(model, e.light, e.platform, e.editing.WeldTolerance, e.PartFileDialog.path,
-                      e.PartFileDialog.filter_index, e.LoadedPath, &summary))
+                      e.PartFileDialog.filter_index, e.car.file, &summary))
         return 0;
       // What came in, so a polygon mesh made into triangles or a name copied from the
       // current part is no surprise.
@@ -365,7 +365,7 @@ int PartButton(Editor& e, int id) {
     case kButtonExportPart:
       if (HasPart(e))
         ExportPart(model, e.platform, e.PartFileDialog.path, e.PartFileDialog.filter_index,
-                   e.LoadedPath, e.TextureDialog.path);
+                   e.car.file, e.car.texturePath);
       return 0;
     case kButtonDuplicate:
       if (!HasPart(e) || !DuplicatePart(model, e.light, messages, model.CurrentPart)) return 0;

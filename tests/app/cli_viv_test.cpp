@@ -382,5 +382,67 @@ TEST_F(CliViv, NamesInListingsAndMessagesAreCutAndShowTheirControlCharacters) {
   EXPECT_LT(extract.err.size(), 300u);
 }
 
+// The command line finds what the editor finds: the texture named after the archive beside
+// it, the only model of an archive, and it refuses a choice it cannot make, naming the models.
+TEST_F(CliViv, CarCommandsFindTheTextureAndTheModelAsTheEditorDoes) {
+  const Bytes fce = SlurpBytes(Repo("samples/demo.fce")), tga = SlurpBytes(Repo("samples/demo00.tga"));
+  std::vector<ArchiveBlock> blocks = {{"car.fce", fce.data(), fce.size()}};
+  Bytes bare;
+  std::string fault;
+  ASSERT_TRUE(WriteArchive(blocks, bare, fault)) << fault;
+  Write("bare.viv", bare);
+  Write("bare00.tga", tga);  // named after the archive, not after car.fce
+  ASSERT_EQ(Run("render " + Quoted("bare.viv") + " " + Quoted("a.png") + " --size 160x120").status,
+            0);
+  ASSERT_EQ(Run("render '" + Repo("samples/demo.fce") + "' " + Quoted("b.png") + " --size 160x120")
+                .status,
+            0);
+  EXPECT_EQ(SlurpBytes(Path("a.png")), SlurpBytes(Path("b.png")));
+  const CliRun car = Run("export-car " + Quoted("bare.viv") + " " + Quoted("car.glb"));
+  EXPECT_EQ(car.status, 0) << car.err;
+  EXPECT_NE(car.out.find("with its texture"), std::string::npos) << car.out;
+
+  const CliRun plain = Run("info '" + Repo("samples/demo.fce") + "'");
+  ASSERT_EQ(plain.status, 0);
+  blocks = {{"carp.txt", tga.data(), 4}, {"mine.fce", fce.data(), fce.size()}};
+  Bytes only;
+  ASSERT_TRUE(WriteArchive(blocks, only, fault)) << fault;
+  Write("only.viv", only);
+  const CliRun one = Run("info " + Quoted("only.viv"));
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, plain.out);
+
+  blocks = {{"a.fce", fce.data(), fce.size()}, {"b.fce", fce.data(), fce.size()}};
+  Bytes two;
+  ASSERT_TRUE(WriteArchive(blocks, two, fault)) << fault;
+  Write("two.viv", two);
+  const CliRun refused = Run("info " + Quoted("two.viv"));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Error: Car archive 'two.viv' has no entry 'car.fce' (its FCE "
+                             "models: a.fce, b.fce)!"),
+            std::string::npos)
+      << refused.err;
+  const CliRun named = Run("info " + Quoted("two.viv") + ":b.fce");
+  EXPECT_EQ(named.status, 0) << named.err;
+}
+
+// import-car into an archive keeps the texture inside it: no OUT00.tga beside the archive.
+TEST_F(CliViv, ImportCarIntoAnArchivePutsTheTextureIntoIt) {
+  ASSERT_EQ(Run("export-car '" + Repo("samples/demo.fce") + "' " + Quoted("demo.glb")).status, 0);
+  const CliRun r = Run("import-car " + Quoted("demo.glb") + " " + Quoted("new.viv"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("texture written"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::ifstream(Path("new00.tga")).good());
+  const Bytes archive = SlurpBytes(Path("new.viv"));
+  const ArchiveListing listing = List(archive);
+  ASSERT_EQ(listing.entries.size(), 2u);
+  EXPECT_EQ(listing.entries[0].name, "car.fce");
+  EXPECT_EQ(listing.entries[1].name, "car00.tga");
+  // The texture in the archive is the one a plain import writes beside its file.
+  ASSERT_EQ(Run("import-car " + Quoted("demo.glb") + " " + Quoted("plain.fce")).status, 0);
+  EXPECT_EQ(Entry(archive, listing, 1), SlurpBytes(Path("plain00.tga")));
+  EXPECT_EQ(Entry(archive, listing, 0), SlurpBytes(Path("plain.fce")));
+}
+
 }  // namespace
 }  // namespace vornelle

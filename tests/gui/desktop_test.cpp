@@ -194,14 +194,14 @@ TEST_F(DesktopGui, TheSmoothingMessageAppearsOnlyForDamagedData) {
 // [SECTION] Files from outside the dialogs ---------------------------------------------------
 
 TEST_F(DesktopGui, AFileOnTheCommandLineOpensWithoutTheDialog) {
-  // Relative names are the current directory's.
+  // Relative names are the folder's the editor started in.
   const QString here = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder.path()));
   app->openArguments({"vornelle", "-some-option", "demo.fce"});
   QDir::setCurrent(here);
   EXPECT_TRUE(editor().model.ModelLoaded);
   EXPECT_TRUE(dialogs.requests.empty());
-  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
   EXPECT_EQ(window().windowTitle(), "Vornelle: demo.fce[*]");
   EXPECT_TRUE(action(kCmdSave)->isEnabled());
   // A name that is not there: the same error as File > Open, and no car.
@@ -210,6 +210,27 @@ TEST_F(DesktopGui, AFileOnTheCommandLineOpensWithoutTheDialog) {
   EXPECT_FALSE(editor().model.ModelLoaded);
   EXPECT_TRUE(
       Shown("Error: Error:2 (No such file or directory) reading '" + Path("gone.fce") + "'"));
+}
+
+// A relative name on the command line is the shell's folder's, also when the settings remember
+// another folder (which the editor makes current as it starts).
+TEST_F(DesktopGui, ARelativeNameIsTheShellsWhateverFolderIsRemembered) {
+  const QString here = QDir::currentPath();
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  ASSERT_TRUE(QFile::copy(folder.filePath("demo.fce"), other.filePath("elsewhere.fce")));
+  dialogs.file_answers.push_back({true, other.filePath("elsewhere.fce").toStdString(), 1});
+  action(kCmdOpen)->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(editor().model.ModelLoaded);
+  window().close();  // the settings remember the other folder
+  Start();           // and the next run makes it current
+  EXPECT_EQ(QDir(QDir::currentPath()).canonicalPath(), QDir(other.path()).canonicalPath());
+  messages.shown.clear();
+  app->openArguments({"vornelle", "demo.fce"});
+  QDir::setCurrent(here);
+  EXPECT_TRUE(editor().model.ModelLoaded) << testing::PrintToString(messages.shown);
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
 }
 
 // A car archive named on the command line opens as File > Open opens it; Save as into another
@@ -221,8 +242,8 @@ TEST_F(DesktopGui, ACarArchiveOnTheCommandLineOpensToo) {
   ASSERT_TRUE(editor().model.ModelLoaded);
   EXPECT_TRUE(editor().model.TextureLoaded);
   EXPECT_TRUE(dialogs.requests.empty());
-  EXPECT_EQ(editor().LoadedPath, Path("demo.viv"));
-  EXPECT_EQ(editor().RecentFiles.front(), Path("demo.viv"));
+  EXPECT_EQ(editor().car.file, Path("demo.viv"));
+  EXPECT_EQ(editor().RecentFiles.front(), Path("demo.viv") + ":car.fce");
   dialogs.file_answers.push_back({true, Path("other.viv"), 3});
   action(kCmdSaveAs)->trigger();
   EXPECT_TRUE(QFile::exists(folder.filePath("other.viv")));
@@ -246,16 +267,16 @@ TEST_F(DesktopGui, DroppingAFileOpensItAfterTheSaveQuestion) {
   };
   drop(folder.filePath("demo.fce"));
   EXPECT_TRUE(editor().model.ModelLoaded);
-  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
   // With unsaved changes the question comes first; Cancel keeps the car that is open.
   editor().model.Modified = true;
   messages.three_way_answers.push_back(Answer::Cancel);
   drop(folder.filePath("other.fce"));
   EXPECT_TRUE(Shown("Question: Save FCE file before closing?"));
-  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
   messages.three_way_answers.push_back(Answer::No);
   drop(folder.filePath("other.fce"));
-  EXPECT_EQ(editor().LoadedPath, Path("other.fce"));
+  EXPECT_EQ(editor().car.file, Path("other.fce"));
   EXPECT_TRUE(dialogs.requests.empty());
 }
 
@@ -282,7 +303,7 @@ TEST_F(DesktopGui, TheRecentFilesSurviveARestartAndAMissingOneLeavesTheList) {
             (std::vector<std::string>{Path("saved.fce"), Path("other.fce"), Path("demo.fce")}));
   window().recentActions()[2]->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
   EXPECT_EQ(window().recentActions()[0]->text(), "&1 demo.fce");
   // A file that went away: a message, and it leaves the list, now and in the next run.
   ASSERT_TRUE(QFile::remove(folder.filePath("other.fce")));
@@ -292,7 +313,7 @@ TEST_F(DesktopGui, TheRecentFilesSurviveARestartAndAMissingOneLeavesTheList) {
   QApplication::processEvents();
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].find("other.fce' not found!"), std::string::npos);
-  EXPECT_EQ(editor().LoadedPath, Path("demo.fce"));
+  EXPECT_EQ(editor().car.file, Path("demo.fce"));
   EXPECT_EQ(window().recentActions().size(), 2);
   Start();
   EXPECT_EQ(editor().RecentFiles, (std::vector<std::string>{Path("demo.fce"), Path("saved.fce")}));

@@ -84,7 +84,7 @@ TEST_F(ArchiveWindow, OpenMovePartSaveChangesOnlyTheModelEntry) {
   EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.viv: car.fce");
   EXPECT_EQ(host.title, "Vornelle: demo.viv: car.fce");
   EXPECT_EQ(editor->ModelPath, "/viv/demo.viv");
-  EXPECT_EQ(editor->ArchiveEntry, "car.fce");
+  EXPECT_EQ(editor->car.entry, "car.fce");
   EXPECT_FALSE(MenuGrayed(*editor, kCmdSave));
   EXPECT_FALSE(MenuGrayed(*editor, kCmdTextures));
   EXPECT_TRUE(hp.messages.shown.empty());
@@ -165,7 +165,7 @@ TEST_F(ArchiveWindow, AListAsksWhichModelWhenTheArchiveDoesNotMakeItPlain) {
   EXPECT_EQ(asked.chosen, 0);  // car.fce offered first
   EXPECT_NE(asked.text.find("two.viv"), std::string::npos);
   ASSERT_TRUE(editor->model.ModelLoaded);
-  EXPECT_EQ(editor->ArchiveEntry, "DASH.FCE");
+  EXPECT_EQ(editor->car.entry, "DASH.FCE");
   EXPECT_EQ(editor->WindowTitle, "Vornelle: two.viv: DASH.FCE");
 
   // No car.fce: the list too. Cancelling it leaves the car on screen with its title.
@@ -174,7 +174,7 @@ TEST_F(ArchiveWindow, AListAsksWhichModelWhenTheArchiveDoesNotMakeItPlain) {
   EXPECT_EQ(hp.dialogs.list_requests[1].items, (std::vector<std::string>{"mine.fce"}));
   EXPECT_TRUE(editor->model.ModelLoaded);
   EXPECT_EQ(editor->ModelPath, "/viv/two.viv");
-  EXPECT_EQ(editor->ArchiveEntry, "DASH.FCE");
+  EXPECT_EQ(editor->car.entry, "DASH.FCE");
   EXPECT_EQ(editor->WindowTitle, "Vornelle: two.viv: DASH.FCE");
 
   // Saving writes the chosen entry; the other model keeps its bytes.
@@ -192,7 +192,7 @@ TEST_F(ArchiveWindow, TheTextureComesFromTheArchiveElseBesideItElseTheDialog) {
   hp.files.files["/viv/car00.tga"] = tga;
   Open("/viv/bare.viv");
   EXPECT_TRUE(editor->model.TextureLoaded);
-  EXPECT_EQ(editor->TextureDialog.path, "/viv/car00.tga");
+  EXPECT_EQ(editor->car.texturePath, "/viv/car00.tga");
   EXPECT_EQ(hp.dialogs.requests.size(), 1u);
 
   hp.files.files.erase("/viv/car00.tga");
@@ -236,7 +236,7 @@ TEST_F(ArchiveWindow, ADamagedArchiveIsRefusedAndTheCarOnScreenStays) {
     EXPECT_TRUE(editor->model.ModelLoaded);
     EXPECT_EQ(editor->model.Header.TriangleCount, 842u);
     EXPECT_EQ(editor->ModelPath, "/cars/demo.fce");
-    EXPECT_EQ(editor->ArchiveEntry, "");
+    EXPECT_EQ(editor->car.entry, "");
     EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.fce");
   }
   EXPECT_EQ(hp.files.files["/viv/bad.viv"], bad);
@@ -270,7 +270,7 @@ TEST_F(ArchiveWindow, SaveAsOffersBothKindsAndWritesTheOneChosen) {
   // The plain model: the car is then a plain file, and Save writes it.
   hp.dialogs.file_answers.push_back({true, "/viv/plain.fce", 1});
   OnCommand(*editor, kCmdSaveAs, 0, false);
-  EXPECT_EQ(editor->ArchiveEntry, "");
+  EXPECT_EQ(editor->car.entry, "");
   EXPECT_EQ(editor->WindowTitle, "Vornelle: plain.fce");
   EXPECT_EQ(hp.files.files["/viv/plain.fce"], Entry(copy, listing, 0));
   MovePart();
@@ -314,11 +314,83 @@ TEST_F(ArchiveWindow, ANamedEntryOpensFromTheCommandLineWithoutTheList) {
   EXPECT_TRUE(hp.dialogs.list_requests.empty());
   ASSERT_TRUE(editor->model.ModelLoaded);
   EXPECT_EQ(editor->ModelPath, "/viv/two.viv");
-  EXPECT_EQ(editor->ArchiveEntry, "dash.fce");
+  EXPECT_EQ(editor->car.entry, "dash.fce");
   EXPECT_EQ(editor->WindowTitle, "Vornelle: two.viv: dash.fce");
-  // A recent-files entry names the archive, which opens again.
+  // The recent-files entry names the entry too, so it opens again without the list.
   ASSERT_FALSE(editor->RecentFiles.empty());
-  EXPECT_EQ(editor->RecentFiles.front(), "/viv/two.viv");
+  EXPECT_EQ(editor->RecentFiles.front(), "/viv/two.viv:dash.fce");
+}
+
+}  // namespace
+}  // namespace vornelle
+
+namespace vornelle {
+namespace {
+
+// The drifts between the editor and the command line, seen from the editor.
+TEST_F(ArchiveWindow, TheTextureNamedAfterTheArchiveIsFoundBesideIt) {
+  hp.files.files["/viv/demo.viv"] = Pack({{"car.fce", SampleFile("demo.fce")}});
+  hp.files.files["/viv/demo00.tga"] = SampleFile("demo00.tga");
+  Open("/viv/demo.viv");
+  ASSERT_TRUE(editor->model.ModelLoaded);
+  EXPECT_TRUE(editor->model.TextureLoaded);
+  EXPECT_EQ(editor->car.texture, TextureHome::File);
+  EXPECT_EQ(editor->car.texturePath, "/viv/demo00.tga");
+  EXPECT_EQ(hp.dialogs.requests.size(), 1u);  // no texture dialog
+}
+
+TEST_F(ArchiveWindow, ARecentEntryOpensAgainWithoutTheList) {
+  const Bytes fce = SampleFile("demo.fce");
+  hp.files.files["/viv/two.viv"] = Pack({{"car.fce", fce}, {"DASH.FCE", fce}});
+  hp.dialogs.list_answers = {1};
+  Open("/viv/two.viv");
+  ASSERT_EQ(hp.dialogs.list_requests.size(), 1u);
+  ASSERT_EQ(editor->car.entry, "DASH.FCE");
+  ASSERT_FALSE(editor->RecentFiles.empty());
+  EXPECT_EQ(editor->RecentFiles.front(), "/viv/two.viv:DASH.FCE");
+
+  Open("/cars/demo.fce", 1);
+  ASSERT_EQ(editor->car.file, "/cars/demo.fce");
+  ASSERT_GE(editor->RecentFiles.size(), 2u);
+  OnCommand(*editor, kCmdRecentFirst + 1, 0, false);
+  EXPECT_EQ(hp.dialogs.list_requests.size(), 1u);  // not asked again
+  EXPECT_EQ(editor->car.file, "/viv/two.viv");
+  EXPECT_EQ(editor->car.entry, "DASH.FCE");
+  EXPECT_EQ(editor->WindowTitle, "Vornelle: two.viv: DASH.FCE");
+}
+
+TEST_F(ArchiveWindow, TheFce3QuestionComesOncePerCarAndAnswer) {
+  hp.files.files["/viv/three.viv"] = Pack({{"car.fce", SampleFile("demo3.fce")}});
+  Open("/viv/three.viv");
+  ASSERT_EQ(editor->model.SourceFormat, FceFormat::Fce3);
+  auto questions = [&] {
+    int n = 0;
+    for (const std::string& s : hp.messages.shown) n += s.rfind("Question: An NFS3", 0) == 0;
+    return n;
+  };
+  editor->model.Triangles[0].SmoothingWord = 8;  // smoothing data an NFS3 car cannot hold
+  for (int save = 0; save < 3; ++save) {
+    editor->model.Modified = true;
+    OnCommand(*editor, kCmdSave, 0, false);
+    EXPECT_FALSE(editor->model.Modified);
+  }
+  EXPECT_EQ(questions(), 1);
+  // The same car opened again is asked again.
+  Open("/viv/three.viv");
+  editor->model.Triangles[0].SmoothingWord = 8;
+  editor->model.Modified = true;
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_EQ(questions(), 2);
+}
+
+TEST_F(ArchiveWindow, ARelativePathIsTheShellsWhateverFolderTheSettingsMadeCurrent) {
+  hp.files.directories.insert("/prog/samples");
+  hp.files.files["/prog/samples/demo.fce"] = SampleFile("demo.fce");
+  editor->ProgramDirectory = "/prog";
+  ASSERT_TRUE(hp.files.SetCurrentDirectory("/viv"));  // as a remembered folder makes it
+  OpenFileByName(*editor, "samples/demo.fce");
+  ASSERT_TRUE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->car.file, "/prog/samples/demo.fce");
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(CarExchangeTest, ARefusedFileLeavesTheCarOnScreen) {
   EXPECT_EQ(editor->model.PartCount(), 9);
   EXPECT_FALSE(editor->model.Modified);
   EXPECT_EQ(host.title, title);
-  EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+  EXPECT_EQ(editor->car.file, "/cars/demo.fce");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Limits : public PanelLogic {
     if (!hp.files.files.count(path)) return false;
     hp.dialogs.file_answers.push_back({true, path, 1});
     OnCommand(*editor, kCmdOpen, 0, false);
-    return model().ModelLoaded && editor->LoadedPath == path;
+    return model().ModelLoaded && editor->car.file == path;
   }
   bool Shown(const std::string& text) const {
     for (const auto& s : hp.messages.shown)

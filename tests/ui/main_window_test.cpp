@@ -116,7 +116,7 @@ TEST_F(WindowTest, OpenLoadsTheCarEnablesTheMenusAndNamesTheWindow) {
   EXPECT_TRUE(editor->model.TextureLoaded);
   EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.fce");
   EXPECT_EQ(host.title, "Vornelle: demo.fce");
-  EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+  EXPECT_EQ(editor->car.file, "/cars/demo.fce");
   for (int id :
        {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
     EXPECT_FALSE(Grayed(id)) << id;
@@ -300,7 +300,7 @@ TEST_F(WindowTest, AFailedOpenKeepsTheCarOnScreenWithItsPathHistoryAndMenus) {
     EXPECT_EQ(editor->model.Header.PartPositions[0].x, x);
     EXPECT_TRUE(editor->model.Modified);
     EXPECT_EQ(editor->ModelPath, "/cars/demo.fce");
-    EXPECT_EQ(editor->LoadedPath, "/cars/demo.fce");
+    EXPECT_EQ(editor->car.file, "/cars/demo.fce");
     EXPECT_EQ(editor->WindowTitle.rfind("Vornelle: demo.fce", 0), 0u) << editor->WindowTitle;
     EXPECT_EQ(editor->view.EditMode, 1);
     EXPECT_TRUE(Checked(1009));
@@ -329,7 +329,7 @@ TEST_F(WindowTest, AFailedOpenWithoutACarGraysTheMenusAndQuitAsksNothing) {
   Open("/cars/broken.fce");
   EXPECT_FALSE(editor->model.ModelLoaded);
   EXPECT_EQ(editor->WindowTitle.rfind("Vornelle", 0), 0u);
-  EXPECT_EQ(editor->LoadedPath, "");
+  EXPECT_EQ(editor->car.file, "");
   for (int id : {1001, 1002, 1008, 1012, 1013, 1016, 1018, 1019, 1020})
     EXPECT_TRUE(Grayed(id)) << id;
   EXPECT_EQ(Button(1201), kButtonDisabled);

@@ -139,7 +139,7 @@ class CommandRun {
   bool OpenCar(const std::string& path) {
     hp.dialogs.file_answers.push_back({true, path, 1});
     OnCommand(*editor, kCmdOpen, 0, false);
-    return editor->model.ModelLoaded && editor->LoadedPath == path;
+    return editor->model.ModelLoaded && editor->car.file == path;
   }
 
   void EnterMode() {
