@@ -18,34 +18,6 @@ namespace {
 // A texture file is far smaller than this; a larger one is refused without reading it.
 constexpr std::size_t kLargestTextureFile = 16u << 20;
 
-// The bytes of the car's texture: the archive's texture entry for a car in an archive (or the
-// file beside the archive), else the file beside the model. False when there is none; `name`
-// tells which file was looked for.
-bool TextureBytes(const std::string& car, FileSystem& files, std::vector<std::uint8_t>& bytes,
-                  std::string& name) {
-  RecordingMessages quiet;  // a missing or unreadable texture becomes a problem of the report
-  std::string archivePath, entry;
-  if (SplitArchivePath(car, archivePath, entry)) {
-    const std::string textureName = TextureNameFor(entry.empty() ? kArchiveModelName : entry);
-    name = textureName;
-    LoadedArchive archive;
-    if (ReadCarArchive(files, quiet, archivePath, archive)) {
-      const int index = FindArchiveEntry(archive.listing, textureName);
-      const ArchiveEntry* e =
-          index >= 0 ? &archive.listing.entries[static_cast<std::size_t>(index)] : nullptr;
-      if (e && e->offset <= archive.bytes.size() && e->size <= archive.bytes.size() - e->offset) {
-        bytes.assign(archive.bytes.begin() + e->offset,
-                     archive.bytes.begin() + e->offset + e->size);
-        return true;
-      }
-    }
-  }
-  const std::string path = CarTexturePath(car);
-  if (name.empty()) name = path;
-  if (!files.Exists(path)) return false;
-  return ReadWholeFile(files, quiet, path, bytes, kLargestTextureFile);
-}
-
 }  // namespace
 
 int RunCheck(int argc, char** argv) {
@@ -65,7 +37,8 @@ int RunCheck(int argc, char** argv) {
   std::vector<CheckProblem> problems = CheckCar(car->model);
   std::vector<std::uint8_t> texture;
   std::string textureName;
-  if (TextureBytes(positional[0], *files, texture, textureName)) {
+  RecordingMessages quiet;  // a missing or unreadable texture becomes a problem of the report
+  if (CarTextureBytes(car->opened, *files, quiet, texture, textureName, kLargestTextureFile)) {
     const auto more = CheckTextureFile(texture.data(), texture.size());
     problems.insert(problems.end(), more.begin(), more.end());
   } else {
@@ -116,7 +89,7 @@ int RunFix(int argc, char** argv) {
     std::fprintf(stderr, "Moved the parts' origins to the centres of their boxes.\n");
   if (arts && SetTexturePageCount(model))
     std::fprintf(stderr, "Set the texture page count to 1.\n");
-  return SaveCarFile(positional[1], positional[0], *car, *files, messages) ? 0 : 1;
+  return SaveCarFile(positional[1], *car, *files, messages) ? 0 : 1;
 }
 
 }  // namespace vornelle

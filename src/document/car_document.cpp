@@ -151,28 +151,45 @@ void FinishCarLoad(CarModel& model, Messages& messages,
 
 // [SECTION] The texture ----------------------------------------------------------------------
 
+namespace {
+
+// Where the car's texture is looked for, in order: the archive's entry named after the model
+// (entry >= 0), then the files.
+struct TexturePlaces {
+  int entry = -1;
+  std::vector<std::string> files;
+};
+
+TexturePlaces TexturePlacesOf(const OpenedCar& opened) {
+  const CarSource& car = opened.source;
+  TexturePlaces places;
+  if (car.entry.empty()) {
+    places.files = {TexturePathBeside(car.file)};
+    return places;
+  }
+  const std::string name = TextureNameFor(car.entry);
+  places.entry = FindArchiveEntry(opened.archive.listing, name);
+  places.files = {PathFolder(car.file) + name, TexturePathBeside(car.file)};
+  return places;
+}
+
+}  // namespace
+
 TextureFound ReadCarTexture(CarModel& model, Messages& messages, FileSystem& files,
                             OpenedCar& opened) {
   CarSource& car = opened.source;
+  const TexturePlaces places = TexturePlacesOf(opened);
   car.texture = TextureHome::None;
   car.textureEntry.clear();
-  std::vector<std::string> candidates;
-  if (!car.entry.empty()) {
-    const std::string name = TextureNameFor(car.entry);
-    car.texturePath = PathFolder(car.file) + name;
-    const int entry = FindArchiveEntry(opened.archive.listing, name);
-    if (entry >= 0) {
-      if (!ReadTextureEntry(model, messages, opened.archive, entry)) return TextureFound::Damaged;
-      car.texture = TextureHome::Entry;
-      car.textureEntry = opened.archive.listing.entries[static_cast<std::size_t>(entry)].name;
-      return TextureFound::Read;
-    }
-    candidates = {car.texturePath, TexturePathBeside(car.file)};
-  } else {
-    car.texturePath = TexturePathBeside(car.file);
-    candidates = {car.texturePath};
+  car.texturePath = places.files.front();
+  if (places.entry >= 0) {
+    if (!ReadTextureEntry(model, messages, opened.archive, places.entry))
+      return TextureFound::Damaged;
+    car.texture = TextureHome::Entry;
+    car.textureEntry = opened.archive.listing.entries[static_cast<std::size_t>(places.entry)].name;
+    return TextureFound::Read;
   }
-  for (const std::string& path : candidates) {
+  for (const std::string& path : places.files) {
     std::unique_ptr<File> texture = files.OpenForReading(path);
     if (!texture) continue;
     if (!ReadTexture(model, messages, *texture)) return TextureFound::Damaged;
@@ -182,6 +199,27 @@ TextureFound ReadCarTexture(CarModel& model, Messages& messages, FileSystem& fil
   }
   model.TextureLoaded = false;
   return TextureFound::Missing;
+}
+
+bool CarTextureBytes(const OpenedCar& opened, FileSystem& files, Messages& messages,
+                     std::vector<std::uint8_t>& bytes, std::string& name, std::size_t limit) {
+  const TexturePlaces places = TexturePlacesOf(opened);
+  name = PathBaseName(places.files.front());
+  if (places.entry >= 0) {
+    const ArchiveEntry& e = opened.archive.listing.entries[static_cast<std::size_t>(places.entry)];
+    if (e.offset > opened.archive.bytes.size() || e.size > opened.archive.bytes.size() - e.offset)
+      return false;
+    name = e.name;
+    bytes.assign(opened.archive.bytes.begin() + static_cast<std::ptrdiff_t>(e.offset),
+                 opened.archive.bytes.begin() + static_cast<std::ptrdiff_t>(e.offset + e.size));
+    return true;
+  }
+  for (const std::string& path : places.files) {
+    if (!files.Exists(path)) continue;
+    name = PathBaseName(path);
+    return ReadWholeFile(files, messages, path, bytes, limit);
+  }
+  return false;
 }
 
 std::string TextureNotFoundText(const CarSource& car) {

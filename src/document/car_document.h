@@ -103,6 +103,11 @@ enum class TextureFound { Read, Damaged, Missing };
 // None and texturePath is where the texture dialog starts.
 TextureFound ReadCarTexture(CarModel& model, Messages& messages, FileSystem& files,
                             OpenedCar& opened);
+// The bytes of the texture ReadCarTexture would read, as they are stored (not read as a
+// picture), at most `limit` of them; `name` is the found entry's or file's name, else the
+// first name looked for. False when none is found or it cannot be read.
+bool CarTextureBytes(const OpenedCar& opened, FileSystem& files, Messages& messages,
+                     std::vector<std::uint8_t>& bytes, std::string& name, std::size_t limit);
 // "Texture file 'car00.tga' not found!" for the texture ReadCarTexture looked for first.
 std::string TextureNotFoundText(const CarSource& car);
 // Reads the texture file `path` the user chose; its home becomes that file. False after the
