@@ -252,9 +252,12 @@ void MirrorPart(CarModel& model, Light& light, int p, int axis) {
     float& c = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
     c = -c;
   };
+  // The damaged shape's normals are mirrored with it (the vertex normals of the car are
+  // computed anew below); the corner swap keeps them pointing against the faces.
   for (int i = 0; i < h.PartVertexCount[p]; ++i) {
     flip(model.Vertices[F + i]);
     flip(model.DamagedVertices[F + i]);
+    flip(model.DamagedNormals[F + i]);
   }
   flip(h.PartPositions[p]);
   for (int i = 0; i < h.PartTriangleCount[p]; ++i) {

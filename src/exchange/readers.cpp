@@ -573,7 +573,10 @@ int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float 
     ComputeVertexNormals(&model.Triangles[t0], &model.Normals[s], m, n);
   }
   const int used = header.PartVertexCount[k];
-  for (int i = 0; i < used; ++i) model.DamagedVertices[s + i] = model.Vertices[s + i];
+  for (int i = 0; i < used; ++i) {
+    model.DamagedVertices[s + i] = model.Vertices[s + i];
+    model.DamagedNormals[s + i] = model.Normals[s + i];  // the damaged shape is the same
+  }
   model.PartRadius[k] = ComputePartRadius(model, k);
   std::uint32_t total = 0;
   for (int p = 0; p < model.PartCount(); ++p) total += header.PartVertexCount[p];

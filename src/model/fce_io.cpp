@@ -209,18 +209,26 @@ bool ReadSmoothingData(Reader& reader, std::vector<std::uint8_t>& scratch, const
       GetU32(scratch.data() + 4) != h.VertexCount ||
       GetU32(scratch.data() + 8) != h.TriangleCount || GetU32(scratch.data() + 12) != h.PartCount)
     return false;
-  if (!reader.Has(1024) || !reader.Read(scratch, 1024)) return false;
-  const std::array<const std::array<std::int32_t, kMaxParts>*, 4> copies = {
-      &read.PartFirstVertex, &read.PartVertexCount, &read.PartFirstTriangle,
-      &read.PartTriangleCount};
-  for (int k = 0; k < 4; ++k)
-    for (std::uint32_t p = 0; p < h.PartCount; ++p)
-      if (static_cast<std::int32_t>(GetU32(scratch.data() + 256 * k + 4 * p)) != (*copies[k])[p])
-        return false;
-  const std::int64_t filler = 4 * static_cast<std::int64_t>(h.VertexCount) - 1040;
-  if (filler < 0 || !reader.Has(static_cast<std::uint64_t>(filler)) ||
-      !reader.Skip(static_cast<std::uint64_t>(filler)))
-    return false;
+  if (h.VertexCount >= kSmoothingCopiesFrom) {
+    if (!reader.Has(1024) || !reader.Read(scratch, 1024)) return false;
+    const std::array<const std::array<std::int32_t, kMaxParts>*, 4> copies = {
+        &read.PartFirstVertex, &read.PartVertexCount, &read.PartFirstTriangle,
+        &read.PartTriangleCount};
+    for (int k = 0; k < 4; ++k)
+      for (std::uint32_t p = 0; p < h.PartCount; ++p)
+        if (static_cast<std::int32_t>(GetU32(scratch.data() + 256 * k + 4 * p)) != (*copies[k])[p])
+          return false;
+    const std::uint64_t filler = 4 * static_cast<std::uint64_t>(h.VertexCount) - 1040;
+    if (!reader.Has(filler) || !reader.Skip(filler)) return false;
+  } else {
+    // Below 260 vertices table 12 has no room for the four part tables: the writer puts the
+    // head alone and fills the rest of the table with "VRNL" words (none below 4 vertices).
+    // Those words stand in for the copies as the sign that the data are ours and whole.
+    const std::size_t filler = h.VertexCount > 4 ? 4 * (h.VertexCount - 4) : 0;
+    if (!reader.Has(filler) || !reader.Read(scratch, filler)) return false;
+    for (std::size_t at = 0; at < filler; at += 4)
+      if (std::memcmp(scratch.data() + at, kVrnlMarker.data(), 4) != 0) return false;
+  }
   const std::size_t nt = h.TriangleCount;
   if (!reader.Has(2 * static_cast<std::uint64_t>(nt)) || !reader.Read(scratch, 2 * nt))
     return false;
@@ -591,17 +599,13 @@ inline DoublePair SquareRoots(double a, double b) {
 #endif
 }
 
-// The four normal computations of a save for one part, in one pass over its triangles and one
-// over its vertices, each result bit for bit what its own function stores:
+// The two face normal computations of a save for one part, in one pass over its triangles,
+// each result bit for bit what its own function stores:
 //   fileFaces[i]           ComputeMirroredFaceNormals of `damaged` (the file's face normals);
-//   triangles' FaceNormal  ComputeFaceNormals of `vertices`;
-//   damagedNormals         ComputeMirroredVertexNormals of fileFaces (in place);
-//   normals                ComputeVertexNormals of the new FaceNormal, as a full copy: `old`
-//                          for the vertices whose normal is kept.
-// `sums` is scratch of the caller's, kept between parts.
-void ComputeSaveNormals(const Vector3* vertices, const Vector3* damaged, Triangle* triangles,
-                        Vector3* fileFaces, int triangleCount, const Vector3* old, Vector3* normals,
-                        Vector3* damagedNormals, int vertexCount, std::vector<double>& sums) {
+//   triangles' FaceNormal  ComputeFaceNormals of `vertices`.
+// The vertex normals are not computed: a save writes those the model holds.
+void ComputeSaveFaceNormals(const Vector3* vertices, const Vector3* damaged, Triangle* triangles,
+                            Vector3* fileFaces, int triangleCount) {
   for (int i = 0; i < triangleCount; ++i) {
     Triangle& t = triangles[i];
     const std::int32_t c0 = t.Corners[0], c1 = t.Corners[1], c2 = t.Corners[2];
@@ -624,51 +628,15 @@ void ComputeSaveNormals(const Vector3* vertices, const Vector3* damaged, Triangl
                                               static_cast<float>(q2[1])}
                                     : Vector3{};
   }
-  if (vertexCount <= 0) return;
-  // Per vertex: the sums of the file's face normals, then of the memory ones.
-  sums.assign(6 * static_cast<std::size_t>(vertexCount), 0.0);
-  for (int i = 0; i < triangleCount; ++i) {
-    const Triangle& t = triangles[i];
-    const Vector3& f = fileFaces[i];
-    const Vector3& m = t.FaceNormal;
-    for (int c = 0; c < 3; ++c) {
-      const std::int32_t v = t.Corners[c];
-      if (v < 0 || v >= vertexCount) continue;
-      // A triangle counts once for a vertex even when two of its corners name it.
-      if ((c >= 1 && t.Corners[0] == v) || (c == 2 && t.Corners[1] == v)) continue;
-      double* s = &sums[6 * static_cast<std::size_t>(v)];
-      s[0] += f.x;
-      s[1] += f.y;
-      s[2] += f.z;
-      s[3] += m.x;
-      s[4] += m.y;
-      s[5] += m.z;
-    }
-  }
-  for (int v = 0; v < vertexCount; ++v) {
-    const double* s = &sums[6 * static_cast<std::size_t>(v)];
-    const DoublePair lengths = SquareRoots(s[0] * s[0] + s[1] * s[1] + s[2] * s[2],
-                                           s[3] * s[3] + s[4] * s[4] + s[5] * s[5]);
-    const double lf = lengths[0], lm = lengths[1];
-    const DoublePair q0 = DoublePair{s[0], s[1]} / DoublePair{lf, lf};
-    const DoublePair q1 = DoublePair{s[2], s[3]} / DoublePair{lf, lm};
-    const DoublePair q2 = DoublePair{s[4], s[5]} / DoublePair{lm, lm};
-    // Unused vertices, and vertices whose faces cancel out, keep their normal. The file's
-    // normal is stored with z negated back into the memory orientation.
-    if (UsableLength(lf))
-      damagedNormals[v] = {-static_cast<float>(q0[0]), -static_cast<float>(q0[1]),
-                           static_cast<float>(q1[0])};
-    normals[v] = UsableLength(lm) ? Vector3{-static_cast<float>(q1[1]), -static_cast<float>(q2[0]),
-                                            -static_cast<float>(q2[1])}
-                                  : old[v];
-  }
 }
 
 // Bytes of table 12 (the smoothing head and its filler) and of table 13 (smoothing words, part
 // records and zero words up to 10 NT bytes) as SaveModel writes them.
 std::uint64_t SmoothingTablesSize(const CarModel& model, std::uint32_t nv, std::uint32_t nt) {
-  const std::uint64_t head = 16 + (nv >= 260 ? 1024 : 0);
-  const std::int64_t fillerWords = static_cast<std::int64_t>(nv) - (nv >= 260 ? 260 : 4);
+  const bool copies = nv >= kSmoothingCopiesFrom;
+  const std::uint64_t head = 16 + (copies ? 1024 : 0);
+  const std::int64_t fillerWords = static_cast<std::int64_t>(nv) -
+                                   (copies ? static_cast<std::int64_t>(kSmoothingCopiesFrom) : 4);
   std::uint64_t records = 0;
   for (int p = 0; p < model.PartCount(); ++p)
     records +=
@@ -714,25 +682,23 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   assert(model.Triangles.size() >= nt && model.TriangleCapacity >= nt);
 
   // Everything is written in the file's orientation on the way out; the model stays in its
-  // own. The normals of both orientations are computed before anything is written, in one
-  // pass per part: the file's face normals into `fileFaces`, the file's vertex normals into
-  // DamagedNormals, the memory ones into the triangles and into `normals`, which replace
-  // Normals only once tables 1 and 7 have been written with the normals as they were.
+  // own. The face normals of both orientations are computed before anything is written, in
+  // one pass per part: the file's into `fileFaces`, the memory ones into the triangles. The
+  // vertex normals, of the car and of its damaged shape, are written as the model holds them:
+  // they are the car's look in the game, authored by whoever made it, and only the editing
+  // operations that change a part's shape compute them anew.
   std::uint32_t compact = 0;
   for (int p = 0; p < parts; ++p) compact += static_cast<std::uint32_t>(h.PartVertexCount[p]);
   const std::uint32_t nv = compact;
-  std::vector<Vector3> fileFaces(nt), normals(nv);
-  std::vector<double> sums;
+  std::vector<Vector3> fileFaces(nt);
   Vector3 low, high;
   compact = 0;
   for (int p = 0; p < parts; ++p) {
     const std::size_t slot = static_cast<std::size_t>(h.PartFirstVertex[p]);
     const std::size_t first = static_cast<std::size_t>(h.PartFirstTriangle[p]);
-    ComputeSaveNormals(model.Vertices.data() + slot, model.DamagedVertices.data() + slot,
-                       model.Triangles.data() + first, fileFaces.data() + first,
-                       h.PartTriangleCount[p], model.Normals.data() + slot,
-                       normals.data() + compact, model.DamagedNormals.data() + slot,
-                       h.PartVertexCount[p], sums);
+    ComputeSaveFaceNormals(model.Vertices.data() + slot, model.DamagedVertices.data() + slot,
+                           model.Triangles.data() + first, fileFaces.data() + first,
+                           h.PartTriangleCount[p]);
     // The box of the car coordinates in the file's orientation, taken without moving the
     // vertices back and forth.
     const Vector3 o = h.PartPositions[p];
@@ -794,9 +760,9 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   sink.U32(nt);
   sink.U32(h.PartCount);
   std::int64_t fillerWords = static_cast<std::int64_t>(nv) - 4;
-  if (nv >= 260) {
+  if (nv >= kSmoothingCopiesFrom) {
     sink.Bytes(header.data() + 0x420, 1024);
-    fillerWords = static_cast<std::int64_t>(nv) - 260;
+    fillerWords = static_cast<std::int64_t>(nv) - static_cast<std::int64_t>(kSmoothingCopiesFrom);
   }
   if (fillerWords > 0)
     sink.Repeat(
@@ -824,14 +790,7 @@ bool SaveModel(CarModel& model, Light& light, File& file) {
   const bool ok = sink.Finish();
   file.Close();
 
-  compact = 0;
-  for (int p = 0; p < parts; ++p) {
-    h.PartFirstVertex[p] = 3 * h.PartFirstTriangle[p];
-    const auto n = static_cast<std::size_t>(h.PartVertexCount[p]);
-    std::copy(normals.begin() + compact, normals.begin() + compact + n,
-              model.Normals.begin() + h.PartFirstVertex[p]);
-    compact += static_cast<std::uint32_t>(n);
-  }
+  for (int p = 0; p < parts; ++p) h.PartFirstVertex[p] = 3 * h.PartFirstTriangle[p];
   light.IntensitiesValid = false;
   return ok;
 }

@@ -20,6 +20,12 @@ namespace vornelle {
 // triangles: 136 NV + 56 NT.
 std::uint64_t FceCoreTablesSize(std::uint64_t vertexCount, std::uint64_t triangleCount);
 
+// From this many vertices table 12 has room for the four part tables after the head of the
+// smoothing data; below it the writer leaves them out and fills table 12 with "VRNL" words,
+// and the reader takes those words in their place, so a saved car of any size reopens with
+// its smoothing groups, part flags and smoothing words.
+constexpr std::uint32_t kSmoothingCopiesFrom = 260;
+
 // Reads an open FCE file from its start into `model` and closes the file in every case.
 // A file without the FCE4 version word that the FCE4 reading refuses is read as an NFS3 car
 // (LoadFce3 in fce3_io.h) and the boxes of that reading alone are shown; SourceFormat tells
@@ -39,9 +45,9 @@ bool LoadModel(CarModel& model, Light& light, Messages& messages, File& file, bo
 
 // Writes the loaded model as an FCE file to the open `file` and closes it in every case.
 // Leaves the model in memory form with VertexCount, HalfSize, Version, Marker ("VRNL"),
-// TableOffsets, DamagedNormals, FaceNormal and Normals recomputed; vertex positions are not
-// touched. False when a write failed (the File showed the system error box); the model is
-// restored all the same. Clears light.IntensitiesValid.
+// TableOffsets and FaceNormal recomputed; positions and vertex normals (Normals and
+// DamagedNormals) are written as they are and not touched. False when a write failed (the File
+// showed the system error box); the model is restored all the same. Clears light.IntensitiesValid.
 bool SaveModel(CarModel& model, Light& light, File& file);
 
 // Saves to `path` through WriteFileSafely: the old file is replaced only after every write

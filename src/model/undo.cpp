@@ -328,11 +328,13 @@ bool SnapshotSurfaces(UndoStore& store, UndoTarget& target, int slot, bool& redo
   std::uint8_t* vertices = triangles + 56 * nt;
   std::uint8_t* damaged = vertices + 36 * nt;
   std::uint8_t* anim = damaged + 36 * nt;
+  std::uint8_t* normals = anim + 12 * nt;
   FillSurfacesBlock(model, block);
   for (std::size_t t = 0; t < nt; ++t) PutSurfaceTriangle(triangles + 56 * t, model.Triangles[t]);
   PutVectors(vertices, model.Vertices.data(), 3 * nt);
   PutVectors(damaged, model.DamagedVertices.data(), 3 * nt);
   PutWords(anim, model.VertexAnimFlags.data(), 3 * nt);
+  PutVectors(normals, model.Normals.data(), 3 * nt);
 
   if (!EnsureFolder(store)) return false;
   redoLost = true;
@@ -340,7 +342,7 @@ bool SnapshotSurfaces(UndoStore& store, UndoTarget& target, int slot, bool& redo
   const bool written = WriteSlotFile(store, slot, [&](File& file) {
     return file.Write(block, kSurfacesUndoBlockSize) && file.Write(triangles, 56 * nt) &&
            file.Write(vertices, 36 * nt) && file.Write(damaged, 36 * nt) &&
-           file.Write(anim, 12 * nt);
+           file.Write(anim, 12 * nt) && file.Write(normals, 36 * nt);
   });
   if (!written) {
     DropSlotFile(store, slot);
@@ -368,11 +370,13 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
   std::uint8_t* vertices = triangles + 56 * nt;
   std::uint8_t* damaged = vertices + 36 * nt;
   std::uint8_t* anim = damaged + 36 * nt;
+  std::uint8_t* normals = anim + 12 * nt;
   // Each read shows the system error itself when the system reports one.
   bool read = file->Read(block, kSurfacesUndoBlockSize) &&
               GetI32(block + kSurfacesBlockMode) == kModeSurfaces &&
               file->Read(triangles, 56 * nt) && file->Read(vertices, 36 * nt) &&
-              file->Read(damaged, 36 * nt) && file->Read(anim, 12 * nt);
+              file->Read(damaged, 36 * nt) && file->Read(anim, 12 * nt) &&
+              file->Read(normals, 36 * nt);
   file->Close();
   if (!read) return false;
 
@@ -419,10 +423,7 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
   GetVectors(vertices, model.Vertices.data(), 3 * nt);
   GetVectors(damaged, model.DamagedVertices.data(), 3 * nt);
   GetWords(anim, model.VertexAnimFlags.data(), 3 * nt);
-  for (int p = 0; p < model.PartCount(); ++p)
-    ComputeVertexNormals(model.Triangles.data() + h.PartFirstTriangle[p],
-                         model.Normals.data() + h.PartFirstVertex[p], h.PartTriangleCount[p],
-                         h.PartVertexCount[p]);
+  GetVectors(normals, model.Normals.data(), 3 * nt);
   target.light.IntensitiesValid = false;
   store.Hooks.RefillGroupList();
   store.Hooks.SyncFlagList();

@@ -13,7 +13,8 @@
 //                 because an FCE file of fewer than 260 vertices cannot carry them;
 //   Surfaces      the slot's temporary file: a 16900-byte block (mode 2, PartVertexCount,
 //                 CurrentGroup, GroupCount, SmoothingGroups), then the triangle records
-//                 (56 bytes each), Vertices, DamagedVertices and VertexAnimFlags of all slots;
+//                 (56 bytes each), Vertices, DamagedVertices, VertexAnimFlags and Normals of
+//                 all slots (the normals, so that an undo gives back the car's look exactly);
 //   Dummies       a 1224-byte record: DummyCount, CurrentDummy, DummyPositions, DummyNames;
 //   Colors        a 264-byte record: ColorCount, CurrentColor, WorkingColors; beside it the
 //                 store keeps the header's four colour tables, which inserting and deleting
@@ -53,8 +54,8 @@ constexpr std::size_t kDummiesUndoRecordSize = 1224;  // i32, i32, 48 floats, 16
 constexpr std::size_t kColorsUndoRecordSize = 264;    // i32, i32, 4 x 16 x 4 bytes
 constexpr std::size_t kSurfacesUndoBlockSize = 16900;
 // Bytes per triangle of the Surfaces file after the block: the record, three vertex slots of
-// positions and of damaged positions, three animation words.
-constexpr std::size_t kSurfacesUndoBytesPerTriangle = 56 + 36 + 36 + 12;
+// positions and of damaged positions, three animation words, three vertex normals.
+constexpr std::size_t kSurfacesUndoBytesPerTriangle = 56 + 36 + 36 + 12 + 36;
 
 // Offsets in the Surfaces block.
 constexpr std::size_t kSurfacesBlockMode = 0;             // i32, always 2

@@ -136,6 +136,8 @@ struct SmoothingHeadCase {
 
 class SmoothingHead : public testing::TestWithParam<SmoothingHeadCase> {};
 
+// The part tables fit only from 260 vertices; below, the filler words stand in for them and
+// the data read back all the same.
 TEST_P(SmoothingHead, CopiesOnlyFromTwoHundredSixtyVertices) {
   const auto c = GetParam();
   const int triangles = (c.vertices + 2) / 3 + 5;
@@ -166,8 +168,8 @@ TEST_P(SmoothingHead, CopiesOnlyFromTwoHundredSixtyVertices) {
 INSTANTIATE_TEST_SUITE_P(Vertices, SmoothingHead,
                          testing::Values(SmoothingHeadCase{260, 0, true, true},
                                          SmoothingHeadCase{261, 1, true, true},
-                                         SmoothingHeadCase{259, 255, false, false},
-                                         SmoothingHeadCase{100, 96, false, false}));
+                                         SmoothingHeadCase{259, 255, false, true},
+                                         SmoothingHeadCase{100, 96, false, true}));
 
 TEST(SaveModel, TableThirteenOfTenTrianglesAndOneRowIsOneHundredTwentyBytes) {
   auto model = MakeModel({{":HB", 10, 12}});
@@ -188,18 +190,26 @@ TEST(SaveModel, PartRecordsLongerThanTenBytesPerTriangleGetNoPadding) {
   EXPECT_EQ(file.size() - TableStart(file, 13), 4u + 4u + 4u * 64u);
 }
 
-TEST(SaveModel, ASecondSaveWritesRecomputedNormalsAndAThirdTheSameFile) {
+// The normals are the car's look: a save writes those the model holds, of the car and of its
+// damaged shape, and leaves them as they were, so every save of an unchanged car is the same.
+TEST(SaveModel, EverySaveWritesTheNormalsTheModelHoldsAndKeepsThem) {
   auto model = MakeModel({{":HB", 90, 200}, {":OD", 30, 80}});
   for (Vector3& n : model->Normals) n = {0.0f, 1.0f, 0.0f};  // not what the faces give
+  for (Vector3& n : model->DamagedNormals) n = {0.6f, 0.0f, 0.8f};
   const auto first = SaveToBytes(*model);
   const auto second = SaveToBytes(*model);
-  const auto third = SaveToBytes(*model);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(second, third);
-  // After a save every normal is the one ComputeVertexNormals gives.
-  auto copy = MakeModel({{":HB", 90, 200}, {":OD", 30, 80}});
-  for (std::size_t i = 0; i < 92; ++i)  // the used vertices of part 0
-    EXPECT_TRUE(test::SameBits(model->Normals[i], copy->Normals[i])) << i;
+  EXPECT_EQ(first, second);
+  for (int table : {1, 7, 9})
+    for (std::uint32_t i = 0; i < 280; ++i) {
+      const std::size_t at = TableStart(first, table) + 12 * i;
+      const Vector3 expected = table == 9 ? Vector3{0.6f, 0.0f, -0.8f} : Vector3{0.0f, 1.0f, -0.0f};
+      float x, y, z;  // the file's orientation: z negated
+      std::memcpy(&x, &first[at], 4);
+      std::memcpy(&y, &first[at + 4], 4);
+      std::memcpy(&z, &first[at + 8], 4);
+      ASSERT_TRUE(test::SameBits({x, y, z}, expected)) << table << " " << i;
+    }
+  for (const Vector3& n : model->Normals) ASSERT_TRUE(test::SameBits(n, Vector3{0.0f, 1.0f, 0.0f}));
 }
 
 TEST(SaveModel, LeavesTheModelInMemoryFormWithPositionsUntouched) {
@@ -367,17 +377,18 @@ TEST(LoadModel, VerticesNoPartCoversAreSkippedAndTheSmoothingDataStillFound) {
 }
 
 TEST(LoadModel, TrianglesBeyondThePartsAreKeptWithTheMessage) {
-  // The header keeps 20 triangles while the part claims only the first 10.
-  auto original = MakeModel({{":HB", 20, 20}});
+  // The header keeps 100 triangles while the part claims only the first 90 (enough vertices
+  // for the smoothing head to carry the part tables that no longer agree).
+  auto original = MakeModel({{":HB", 100, 270}});
   auto file = SaveToBytes(*original);
-  PutU32At(file, 0x720, 10);  // PartTriangleCount[0]
+  PutU32At(file, 0x720, 90);  // PartTriangleCount[0]
   auto model = std::make_unique<CarModel>();
   RecordingMessages messages;
   ASSERT_TRUE(LoadFromBytes(*model, messages, file));
   EXPECT_EQ(messages.shown,
             std::vector<std::string>{"Error: The file may be damaged!\n(Invalid number of "
                                      "triangles\nin header part structure)"});
-  EXPECT_EQ(model->TriangleCapacity, 20u);
+  EXPECT_EQ(model->TriangleCapacity, 100u);
   EXPECT_FALSE(model->Header.HasVrnlMarker());  // the head's copies no longer agree
 }
 

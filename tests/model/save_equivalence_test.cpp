@@ -1,6 +1,6 @@
-// SaveModel against a plain reference writer: the save as four separate normal passes
-// (ComputeMirroredFaceNormals, ComputeMirroredVertexNormals before writing, ComputeFaceNormals,
-// ComputeVertexNormals after) and every field put one by one. The fast save must write the
+// SaveModel against a plain reference writer: the save as two separate face normal passes
+// (ComputeMirroredFaceNormals before writing, ComputeFaceNormals after; the vertex normals are
+// written as held and not computed) and every field put one by one. The fast save must write the
 // same bytes and leave the same model, bit for bit, on models chosen for the corners of the
 // arithmetic: signed zeros, triangles without area, repeated corners, vertices no triangle
 // uses, damaged shapes that differ from the plain one, and sizes around the smoothing head's
@@ -65,8 +65,6 @@ std::vector<std::uint8_t> ReferenceSave(CarModel& model) {
     Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
     ComputeMirroredFaceNormals(model.DamagedVertices.data() + slot, triangles,
                                h.PartTriangleCount[p]);
-    ComputeMirroredVertexNormals(triangles, model.DamagedNormals.data() + slot,
-                                 h.PartTriangleCount[p], h.PartVertexCount[p]);
     const Vector3 o = h.PartPositions[p];
     for (int i = 0; i < h.PartVertexCount[p]; ++i) {
       const Vector3& v = model.Vertices[slot + static_cast<std::size_t>(i)];
@@ -146,8 +144,6 @@ std::vector<std::uint8_t> ReferenceSave(CarModel& model) {
     Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
     ComputeFaceNormals(model.Vertices.data() + h.PartFirstVertex[p], triangles,
                        h.PartTriangleCount[p]);
-    ComputeVertexNormals(triangles, model.Normals.data() + h.PartFirstVertex[p],
-                         h.PartTriangleCount[p], h.PartVertexCount[p]);
   }
   return out;
 }

@@ -496,7 +496,7 @@ TEST(Undo, SurfacesFileHasTheBlockThenTheArrays) {
   rig.model.Triangles[2].SmoothingWord = 0x18 | kSmoothAcross;
   rig.Enter(kModeSurfaces);
   const auto& bytes = rig.files.files.at(UndoFilePath(rig.store, 1));
-  ASSERT_EQ(bytes.size(), 16900u + 140u * 3u);
+  ASSERT_EQ(bytes.size(), 16900u + 176u * 3u);
   auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
   auto u32 = [&](std::size_t at) {
     return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16);
@@ -517,10 +517,15 @@ TEST(Undo, SurfacesFileHasTheBlockThenTheArrays) {
   EXPECT_EQ(x, rig.model.Vertices[7].x);
   const std::size_t anim = vertices + 2 * 36 * 3;
   EXPECT_EQ(u32(anim + 4 * 5), static_cast<std::uint32_t>(rig.model.VertexAnimFlags[5]));
+  bits = u32(anim + 12 * 3 + 12 * 4 + 4);
+  std::memcpy(&x, &bits, 4);
+  EXPECT_EQ(x, rig.model.Normals[4].y);
 }
 
-TEST(Undo, SurfacesRestoreRebuildsNormalsAndRefreshesThePanel) {
+// The normals come back as they were, authored ones too (not computed from the faces).
+TEST(Undo, SurfacesRestoreGivesBackTheNormalsAndRefreshesThePanel) {
   Rig rig;
+  for (auto& n : rig.model.Normals) n = {0.0f, 0.6f, -0.8f};  // not what the faces give
   rig.Enter(kModeSurfaces);
   const ModelArray<Vector3> normals = rig.model.Normals;
   for (auto& n : rig.model.Normals) n = {9, 9, 9};  // what a weld leaves behind
@@ -729,7 +734,7 @@ TEST(Undo, PartsUndoOfASmallModelKeepsItsSmoothingGroups) {
   rig.Enter(kModeParts);
   const std::string before = Fingerprint(kModeParts, m);
 
-  // The slot's file stays a normal FCE file: it loads, with default smoothing data.
+  // The slot's file stays a normal FCE file: it loads, with its smoothing data.
   {
     RecordingMessages quiet;
     CarModel other;
@@ -738,8 +743,8 @@ TEST(Undo, PartsUndoOfASmallModelKeepsItsSmoothingGroups) {
     ASSERT_TRUE(file);
     ASSERT_TRUE(LoadModel(other, light, quiet, *file, false));
     EXPECT_EQ(other.Header.VertexCount, 100u);
-    EXPECT_EQ(other.GroupCount[0], 1);
-    EXPECT_EQ(other.Triangles[5].SmoothingWord, 0);
+    EXPECT_EQ(other.GroupCount[0], 3);
+    EXPECT_EQ(other.Triangles[5].SmoothingWord, 8);
   }
 
   // A part command that also changes the smoothing data (mirroring regroups, for example).
@@ -768,7 +773,7 @@ TEST(Undo, PartsSnapshotSavesTheModelAsASaveDoes) {
   rig.model.Normals[0] = {5, 5, 5};
   rig.Enter(kModeParts);
   EXPECT_TRUE(rig.model.Header.HasVrnlMarker());
-  EXPECT_NE(rig.model.Normals[0].x, 5.0f) << "normals are recomputed as by a save";
+  EXPECT_EQ(rig.model.Normals[0].x, 5.0f) << "a save, and so a snapshot, keeps the normals";
   EXPECT_TRUE(rig.files.files.count(UndoFilePath(rig.store, 1)));
 }
 
@@ -1002,7 +1007,7 @@ TEST(Undo, TemporaryFilesLiveInAPrivateFolderOfTheirOwn) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(std::filesystem::exists(folderA + "/vrnl001.tmp"));
     EXPECT_EQ(UndoFilePath(a, 63), folderA + "/vrnl063.tmp");
-    EXPECT_EQ(std::filesystem::file_size(folderA + "/vrnl001.tmp"), 16900u + 140u * 5u);
+    EXPECT_EQ(std::filesystem::file_size(folderA + "/vrnl001.tmp"), 16900u + 176u * 5u);
 
     Edit(kModeSurfaces, model, 1);
     ASSERT_EQ(TakeSnapshot(a, target, false), 1);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "addon_car.h"
 #include "editing/colors.h"
 #include "exchange/exchange.h"
 #include "model/bytes.h"
@@ -45,11 +46,7 @@ constexpr int kRunsPerMode = 40;
 #endif
 constexpr int kStepsPerRun = 40;  // within the 62 undo steps a history keeps
 
-// The bytes Save would write for the car, less what the view and the selection leave in them.
-// The file keeps a triangle's flag word as it stands in memory, where the renderer marks the
-// back-facing triangles of no-cull parts in bit 30 (it follows the camera, not the car) and
-// bit 31 is the triangle's selection (a pick is no edit, so undo does not take it back); the
-// current-part bits of the part records follow the part list.
+// The bytes Save would write for the car.
 std::vector<std::uint8_t> SavedBytes(const CarModel& model) {
   auto copy = std::make_unique<CarModel>(model);
   StoreEditedColors(*copy);  // as Save does
@@ -120,6 +117,9 @@ class CommandRun {
  public:
   CommandRun(unsigned seed, int mode, Turns& turns) : random_(seed), mode_(mode), turns_(turns) {
     PutSampleCar(hp);
+    // A small car of another tool's (159 vertices, below the 260 from which the smoothing
+    // data carry their part tables, and no smoothing data of ours) beside the sample car.
+    hp.files.files["/cars/addon.fce"] = test::AddOnCarFce4();
     hp.files.directories.insert("/parts");
     hp.files.files["/parts/edge.obj"] = Text(
         "v 1000000 0 0\nv 0 -1000000 0\nv 0 0 1000000\nvt 0 0\nvt 1 0\nvt 0 1\nf 1/1 2/2 3/3\n");
@@ -304,7 +304,8 @@ TEST(Property, WhatTheEditorAcceptsItSavesAndWhatItSavesItOpens) {
                                       << " (VORNELLE_PROPERTY_SEED=" << seed - 1000u * mode
                                       << " VORNELLE_PROPERTY_RUNS=1 repeats it)");
       CommandRun r(seed, mode, turns[mode]);
-      ASSERT_TRUE(r.OpenCar("/cars/demo.fce"));
+      const std::string car = run % 2 ? "/cars/addon.fce" : "/cars/demo.fce";
+      ASSERT_TRUE(r.OpenCar(car));
       r.EnterMode();
       ASSERT_EQ(r.editor->view.EditMode, mode);
       offered[mode].insert(r.offered.begin(), r.offered.end());
@@ -332,17 +333,9 @@ TEST(Property, WhatTheEditorAcceptsItSavesAndWhatItSavesItOpens) {
             << (messages.shown.empty() ? "" : messages.shown[0]);
         BuildWorkingColors(*reopened);  // as opening a file does
         EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
-        auto again = SavedBytes(*reopened);
-        auto expected = saved;
-        if (reopened->Header.VertexCount < 260) {
-          // The file has no room for the part tables of its smoothing data below 260
-          // vertices: such a car opens with the default groups, as the format has it.
-          const std::size_t end = kFceHeaderSize + GetU32(saved.data() + 0x14 + 4 * 12);
-          again.resize(std::min(again.size(), end));
-          expected.resize(std::min(expected.size(), end));
-        } else {
-          EXPECT_FALSE(reopened->SmoothingDataRejected) << "the saved smoothing data are refused";
-        }
+        const auto again = SavedBytes(*reopened);
+        const auto& expected = saved;
+        EXPECT_FALSE(reopened->SmoothingDataRejected) << "the saved smoothing data are refused";
         EXPECT_TRUE(again == expected)
             << "the reopened car differs at " << FirstDifference(again, expected);
       }
@@ -361,8 +354,8 @@ TEST(Property, WhatTheEditorAcceptsItSavesAndWhatItSavesItOpens) {
       OnCommand(*r.editor, kCmdSave, 0, false);
       EXPECT_FALSE(r.editor->model.Modified);
       r.hp.messages.shown.clear();
-      r.hp.files.files.erase("/cars/demo.fce.other");
-      ASSERT_TRUE(r.OpenCar("/cars/demo.fce"));
+      r.hp.files.files.erase(car + ".other");
+      ASSERT_TRUE(r.OpenCar(car));
       EXPECT_EQ(BadBox(r.hp.messages.shown), "");
       if (testing::Test::HasFailure()) return;
     }
