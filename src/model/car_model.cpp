@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -36,28 +37,88 @@ static_assert(sizeof(Vector3) == 12, "Vector3 is three packed floats");
 }  // namespace
 
 // Blocks from this size up get a mapping of their own: the system hands its pages over zeroed
-// on first use, so nothing is written (or even faulted in) until the car uses it.
+// on first use, so nothing is written (or even faulted in) until the car uses it. No huge
+// pages are asked for: opening a large car in a fresh process is no faster with them (the
+// system clears whole 2 MB pages, most of the view arrays' capacity included) and its peak
+// memory is half as large again.
 constexpr std::size_t kMappedBlock = std::size_t{1} << 18;
-constexpr std::size_t kHugeBlock = std::size_t{4} << 20;
+
+namespace {
+
+void* MapZeroed(std::size_t bytes) {
+#if defined(_WIN32)
+  // Committed pages come zeroed and are faulted in on first use, as a mapping is on Linux.
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+#endif
+}
+
+void Unmap(void* p, std::size_t bytes) noexcept {
+#if defined(_WIN32)
+  (void)bytes;
+  VirtualFree(p, 0, MEM_RELEASE);
+#else
+  munmap(p, bytes);
+#endif
+}
+
+// The large blocks of the model released last, kept for the next model's arrays: loading the
+// same car again (or one of the same size) clears them in place instead of giving them back
+// to the system and faulting fresh pages in. A request of another size gives every kept
+// block back first, so the kept memory never adds to a new model's own.
+class KeptBlocks {
+ public:
+  // A kept block of exactly `bytes`, cleared; nullptr (and nothing kept any more) when none.
+  void* Take(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int i = 0; i < count_; ++i)
+      if (blocks_[i].bytes == bytes) {
+        void* p = blocks_[i].p;
+        blocks_[i] = blocks_[--count_];
+        std::memset(p, 0, bytes);
+        return p;
+      }
+    DropAll();
+    return nullptr;
+  }
+  // False when there is no room: the caller gives the block back.
+  bool Keep(void* p, std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == kMaxBlocks) return false;
+    blocks_[count_++] = {p, bytes};
+    return true;
+  }
+
+ private:
+  void DropAll() {
+    for (int i = 0; i < count_; ++i) Unmap(blocks_[i].p, blocks_[i].bytes);
+    count_ = 0;
+  }
+  static constexpr int kMaxBlocks = 16;  // a model has eleven large arrays
+  struct Block {
+    void* p;
+    std::size_t bytes;
+  };
+  std::mutex mutex_;
+  std::array<Block, kMaxBlocks> blocks_{};
+  int count_ = 0;
+};
+
+// Never destroyed: arrays of static models may be released after the end of main.
+KeptBlocks& Kept() {
+  static KeptBlocks* const kept = new KeptBlocks;
+  return *kept;
+}
+
+}  // namespace
 
 void* ZeroedBytes(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (bytes < kMappedBlock) return std::calloc(1, bytes);
-#if defined(_WIN32)
-  // Committed pages come zeroed and are faulted in on first use, as a mapping is on Linux.
-  // Large pages need a privilege ordinary users lack, so none are asked for.
-  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-#else
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-#if defined(MADV_HUGEPAGE)
-  // A large car's arrays are filled front to back by the load: in 2 MB pages the system
-  // faults them in 512 times less often (a fifth off the load of a 100,000-triangle car).
-  // Only where the system is asked for them; a refusal changes nothing.
-  if (bytes >= kHugeBlock) madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-  return p;
-#endif
+  if (void* p = Kept().Take(bytes)) return p;
+  return MapZeroed(bytes);
 }
 
 void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept {
@@ -65,12 +126,8 @@ void ReleaseZeroedBytes(void* p, std::size_t bytes) noexcept {
   if (bytes == 0) bytes = 1;
   if (bytes < kMappedBlock)
     std::free(p);
-  else
-#if defined(_WIN32)
-    VirtualFree(p, 0, MEM_RELEASE);
-#else
-    munmap(p, bytes);
-#endif
+  else if (!Kept().Keep(p, bytes))
+    Unmap(p, bytes);
 }
 
 // [SECTION] FCE header -----------------------------------------------------------------------

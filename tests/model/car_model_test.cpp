@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "model_fixtures.h"
 #include "platform/headless.h"
@@ -195,6 +197,48 @@ TEST(Storage, AllocationSizesEveryArrayByTheCapacity) {
   EXPECT_EQ(model.Triangles.size(), 7u);
   EXPECT_EQ(model.DrawList.size(), 7u);
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// The arrays of a released model are kept for the next one of the same size: whatever the
+// old model wrote into them, the new one starts from zero in every byte, and a model of
+// another size gets arrays of its own size.
+TEST(Storage, ArraysMadeAgainAfterAReleaseAreZeroInEveryByte) {
+  RecordingMessages messages;
+  auto model = std::make_unique<CarModel>();
+  constexpr std::uint32_t kCapacity = 30000;  // every array large enough to be kept
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(AllocateModelStorage(*model, messages, kCapacity));
+    const auto allZero = [](const void* p, std::size_t n) {
+      const auto* b = static_cast<const unsigned char*>(p);
+      return std::all_of(b, b + n, [](unsigned char c) { return c == 0; });
+    };
+    EXPECT_TRUE(allZero(model->Vertices.data(), model->Vertices.size() * sizeof(Vector3)));
+    EXPECT_TRUE(
+        allZero(model->DamagedNormals.data(), model->DamagedNormals.size() * sizeof(Vector3)));
+    EXPECT_TRUE(allZero(model->VertexAnimFlags.data(), model->VertexAnimFlags.size() * 4));
+    EXPECT_TRUE(allZero(model->Triangles.data(), model->Triangles.size() * sizeof(Triangle)));
+    EXPECT_TRUE(allZero(model->DrawList.data(), model->DrawList.size() * sizeof(DrawEntry)));
+    EXPECT_TRUE(
+        allZero(model->ScreenPoints.data(), model->ScreenPoints.size() * sizeof(ScreenPoint)));
+    // Junk in every byte, then the release that keeps the blocks.
+    for (auto* array : {&model->Vertices, &model->Normals, &model->DamagedVertices,
+                        &model->DamagedNormals, &model->CameraPoints, &model->NormalTips})
+      std::memset(static_cast<void*>(array->data()), 0x5A, array->size() * sizeof(Vector3));
+    std::memset(model->VertexAnimFlags.data(), 0x5A, model->VertexAnimFlags.size() * 4);
+    std::memset(model->VertexIntensity.data(), 0x5A, model->VertexIntensity.size() * 4);
+    std::memset(static_cast<void*>(model->Triangles.data()), 0x5A,
+                model->Triangles.size() * sizeof(Triangle));
+    std::memset(static_cast<void*>(model->DrawList.data()), 0x5A,
+                model->DrawList.size() * sizeof(DrawEntry));
+    std::memset(static_cast<void*>(model->ScreenPoints.data()), 0x5A,
+                model->ScreenPoints.size() * sizeof(ScreenPoint));
+    ReleaseModelStorage(*model, false);
+  }
+  ASSERT_TRUE(AllocateModelStorage(*model, messages, kCapacity + 1));
+  EXPECT_EQ(model->Vertices.size(), 3u * (kCapacity + 1));
+  EXPECT_EQ(model->Triangles.size(), kCapacity + 1);
+  EXPECT_EQ(model->Vertices[3 * kCapacity + 2].x, 0.0f);
+  EXPECT_EQ(model->Triangles[kCapacity].Flags, 0u);
 }
 
 TEST(Storage, AFailedAllocationShowsOutOfMemoryAndKeepsTheOldArrays) {
