@@ -3,8 +3,18 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/cli_common.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "platform/windows_text.h"
+#endif
 
 namespace vornelle {
 
@@ -49,6 +59,22 @@ const CliCommand* FindCommand(const std::string& name) {
 }  // namespace vornelle
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  // The arguments as the user typed them, in UTF-8 as every path inside is: the C runtime's
+  // argv holds them in the system's code page, which cannot spell every name.
+  std::vector<std::string> utf8;
+  std::vector<char*> pointers;
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i) utf8.push_back(vornelle::Utf8FromUtf16(wide[i]));
+    LocalFree(wide);
+    for (std::string& arg : utf8) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    argc = count;
+    argv = pointers.data();
+  }
+  SetConsoleOutputCP(CP_UTF8);  // what it prints (names of parts and files) is UTF-8 too
+#endif
   if (argc < 2) return vornelle::UsageAll();
   const vornelle::CliCommand* command = vornelle::FindCommand(argv[1]);
   if (!command) {

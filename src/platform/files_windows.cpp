@@ -53,14 +53,16 @@ std::wstring WindowsPath(const std::string& path) {
   if (w.empty()) return {};
   for (wchar_t& c : w)
     if (c == L'/') c = L'\\';
-  // Below the old limit (less room for a temporary file's name) the path goes as it is.
-  if (w.size() < 200 || w.rfind(L"\\\\?\\", 0) == 0) return w;
+  if (w.rfind(L"\\\\?\\", 0) == 0) return w;
+  // Always absolute: some calls (ReplaceFileW among them) do not take every relative form.
   const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
   if (n == 0) return w;
   std::wstring full(n, L'\0');
   const DWORD got = GetFullPathNameW(w.c_str(), n, full.data(), nullptr);
   if (got == 0 || got >= n) return w;
   full.resize(got);
+  // Below the old limit (less room for a temporary file's name) the path goes as it is.
+  if (full.size() < 200) return full;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
@@ -230,14 +232,15 @@ class WindowsFile final : public File {
 class WindowsReplacement final : public ReplacementFile {
  public:
   WindowsReplacement(HANDLE h, Messages* messages, std::string shownPath, std::wstring temporary,
-                     std::wstring target, bool existed, bool durable)
+                     std::wstring target, bool existed, bool durable, bool replaceExisting)
       : h_(h),
         messages_(messages),
         shown_(std::move(shownPath)),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
         existed_(existed),
-        durable_(durable) {}
+        durable_(durable),
+        replace_(replaceExisting) {}
   ~WindowsReplacement() override {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
     if (!committed_) DeleteFileW(temporary_.c_str());
@@ -284,7 +287,7 @@ class WindowsReplacement final : public ReplacementFile {
                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
                                 nullptr, nullptr)
                  : MoveFileExW(temporary_.c_str(), target_.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                               (replace_ ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH);
     if (!moved) {
       SetErrnoFromLastError();
       return false;
@@ -309,6 +312,7 @@ class WindowsReplacement final : public ReplacementFile {
   std::wstring target_;
   bool existed_;
   bool durable_;
+  bool replace_;  // false: the move fails on anything standing at the target
   DWORD attributes_ = INVALID_FILE_ATTRIBUTES;
   bool closed_ = false;
   bool committed_ = false;
@@ -325,10 +329,36 @@ std::string RandomLetters(int count) {
   return out;
 }
 
-// Makes the temporary file ".vrnl" + 10 random letters + ".tmp" in `folder` with CREATE_NEW.
+// The process id in a temporary file's name (".vrnl" + id + "." + 10 letters + ".tmp"), 0
+// when the name is not one of ours.
+unsigned long TemporaryNamePid(const std::string& leaf) {
+  constexpr std::size_t kRandom = 10, kEnd = 4;
+  if (leaf.size() < 5 + 2 + kRandom + kEnd || leaf.compare(0, 5, ".vrnl") != 0 ||
+      leaf.compare(leaf.size() - kEnd, kEnd, ".tmp") != 0)
+    return 0;
+  std::size_t at = 5;
+  unsigned long pid = 0;
+  while (at < leaf.size() && leaf[at] >= '0' && leaf[at] <= '9' && pid < 100000000UL)
+    pid = pid * 10 + static_cast<unsigned long>(leaf[at++] - '0');
+  if (at == 5 || leaf[at] != '.' || leaf.size() - at - 1 != kRandom + kEnd) return 0;
+  return pid;
+}
+
+bool ProcessRuns(unsigned long pid) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's runs
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+// Makes the temporary file ".vrnl" + the process id + "." + 10 random letters + ".tmp" in
+// `folder` with CREATE_NEW, shared with nobody while it is written.
 HANDLE MakeTemporaryFile(const std::string& folder, std::wstring& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = WindowsPath(folder + "/.vrnl" + RandomLetters(10) + ".tmp");
+    name = WindowsPath(folder + "/.vrnl" + std::to_string(GetCurrentProcessId()) + "." +
+                       RandomLetters(10) + ".tmp");
     const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
@@ -377,8 +407,10 @@ class WindowsFileSystem final : public FileSystem {
       errno = EISDIR;
       return nullptr;
     }
-    const HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Others may read, write, and replace it meanwhile, as on Linux.
+    const HANDLE h = CreateFileW(w.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       SetErrnoFromLastError();
       return nullptr;
@@ -407,11 +439,20 @@ class WindowsFileSystem final : public FileSystem {
       return nullptr;
     }
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
       SetErrnoFromLastError();
       return nullptr;
     }
+    if (exists && !options.replaceExisting) {
+      errno = EEXIST;
+      return nullptr;
+    }
+    // A link standing at the name is replaced by a new file of its own when links are not
+    // followed (the system's own resolution follows them otherwise).
+    if (exists && !options.followLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      exists = false;
     if (exists) {
       if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         errno = EISDIR;
@@ -437,11 +478,12 @@ class WindowsFileSystem final : public FileSystem {
         return nullptr;
       }
     }
+    if (options.durable) RemoveAbandonedTemporaryFiles(path);
     std::wstring temporary;
     const HANDLE h = MakeTemporaryFile(FolderOf(path), temporary);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
-    auto replacement = std::make_unique<WindowsReplacement>(h, messages, path, temporary,
-                                                            target, exists, options.durable);
+    auto replacement = std::make_unique<WindowsReplacement>(
+        h, messages, path, temporary, target, exists, options.durable, options.replaceExisting);
     if (exists) replacement->KeepAttributes(attributes & ~DWORD{FILE_ATTRIBUTE_TEMPORARY});
     return replacement;
   }
@@ -463,6 +505,45 @@ class WindowsFileSystem final : public FileSystem {
   bool IsDirectory(const std::string& path) override {
     const DWORD a = GetFileAttributesW(WindowsPath(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  bool MakeFolders(const std::string& path) override {
+    const std::wstring w = WindowsPath(path);
+    const DWORD a = GetFileAttributesW(w.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) {
+      if (a & FILE_ATTRIBUTE_DIRECTORY) return true;
+      errno = ENOTDIR;
+      return false;
+    }
+    std::string above = path;
+    while (!above.empty() && (above.back() == '/' || above.back() == '\\')) above.pop_back();
+    const std::size_t slash = above.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0 && !(slash == 2 && above[1] == ':') &&
+        !MakeFolders(above.substr(0, slash)))
+      return false;
+    if (CreateDirectoryW(w.c_str(), nullptr)) return true;
+    if (GetLastError() == ERROR_ALREADY_EXISTS && IsDirectory(path)) return true;
+    SetErrnoFromLastError();
+    return false;
+  }
+  bool NameTaken(const std::string& path) override {
+    return GetFileAttributesW(WindowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  int RemoveAbandonedTemporaryFiles(const std::string& path) override {
+    const std::string folder = FolderOf(path);
+    std::vector<std::string> found;
+    ForEachEntry(folder + "/.vrnl*.tmp", [&](const WIN32_FIND_DATAW& entry) {
+      if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+        return;
+      const std::string leaf = Utf8FromUtf16(entry.cFileName);
+      const unsigned long pid = TemporaryNamePid(leaf);
+      if (pid == 0 || pid == GetCurrentProcessId() || ProcessRuns(pid)) return;
+      found.push_back(folder + "/" + leaf);
+    });
+    int removed = 0;
+    // A writer that still runs holds its file without sharing: that delete fails.
+    for (const std::string& file : found)
+      if (DeleteFileW(WindowsPath(file).c_str())) ++removed;
+    return removed;
   }
   bool SetCurrentDirectory(const std::string& path) override {
     return SetCurrentDirectoryW(WindowsPath(path).c_str()) != 0;

@@ -6,6 +6,7 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -119,6 +120,30 @@ TEST_F(WindowsFiles, ReplacingKeepsTheTargetsAttributesAndLeavesNoTemporaryFile)
   EXPECT_TRUE(GetFileAttributesW(WindowsPath(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"car.fce"});
   EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(WindowsFiles, ARelativeNameIsReplacedInTheCurrentFolder) {
+  const std::string before = files_->CurrentDirectory();
+  ASSERT_TRUE(files_->SetCurrentDirectory(dir_));
+  const bool first = Write("car.fce", "old"), second = Write("car.fce", "new");
+  const std::vector<std::uint8_t> read = Read("car.fce");
+  ASSERT_TRUE(files_->SetCurrentDirectory(before));
+  EXPECT_TRUE(first && second) << testing::PrintToString(messages_.shown);
+  EXPECT_EQ(read, Bytes("new"));
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"car.fce"});
+}
+
+// A save that was killed left its temporary file: the next save in that folder removes it,
+// but never one of a writer that still runs.
+TEST_F(WindowsFiles, TemporaryFilesOfEndedWritersGoAtTheNextSave) {
+  const std::string ended = ".vrnl4000000.abcdefghij.tmp";  // no process has this id
+  const std::string mine = ".vrnl" + std::to_string(GetCurrentProcessId()) + ".abcdefghij.tmp";
+  ASSERT_TRUE(Write(dir_ + "/" + ended, "left"));
+  ASSERT_TRUE(Write(dir_ + "/" + mine, "mine"));
+  ASSERT_TRUE(Write(dir_ + "/car.fce", "car"));
+  std::vector<std::string> names = Names(dir_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{mine, "car.fce"}));
 }
 
 // The two refusals: the old file stays byte for byte, the box names the file, nothing is left.
