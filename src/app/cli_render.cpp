@@ -15,6 +15,7 @@
 #include "editing/colors.h"
 #include "editing/editing_state.h"
 #include "editing/geometry.h"
+#include "editing/mode_entry.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
 #include "model/texture.h"
@@ -196,24 +197,8 @@ int RunRender(int argc, char** argv) {
 
   if (o.viewSlot != 0 && SwitchViewSlot(*view, o.viewSlot)) ResetView(*view, model);
 
-  BuildWorkingColors(model);  // as opening the file in the editor does
-  // Entering the Colors mode as the editor does: the colours are shown on the texture only,
-  // and the texture copy is tinted with the current colour preset.
-  if (o.mode == kModeColors) {
-    if (!(view->ViewFlags & kViewTextures)) {
-      messages.Message("Colors can only be displayed on textures.");
-      if (model.TextureLoaded) view->ViewFlags = (view->ViewFlags | kViewTextures) & ~kViewSolid;
-    }
-    if (model.TextureLoaded) ApplyPresetToTexture(model, model.CurrentColor);
-  }
-  // Entering the Surfaces mode: the current part's normals are initialised first (the
-  // question is answered with OK here).
-  if (o.mode == kModeSurfaces) {
-    const int part = model.CurrentPart;
-    if (part >= 0 && part < kMaxParts && !(model.PartFlags[part] & kPartNormalsInitialised) &&
-        messages.Question("The normals of the selected part have to be initalized."))
-      InitializeNormals(model, light, part, kDefaultWeldTolerance);
-  }
+  // Entering the mode as the editor does (the normals question is answered with OK here).
+  PrepareModeEntry(model, light, view->ViewFlags, messages, o.mode, kDefaultWeldTolerance);
   view->EditMode = o.mode;
   if (o.mode == kModeParts) BuildCurrentItemMarker(*view, model, MarkerKind::Part);
   if (o.mode == kModeDummies) {

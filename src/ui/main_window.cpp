@@ -17,6 +17,7 @@
 
 #include "editing/colors.h"
 #include "editing/geometry.h"
+#include "editing/mode_entry.h"
 #include "editing/mouse_editing.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
@@ -655,33 +656,19 @@ void CommandMode(Editor& e, int mode) {
   SyncModeMenu(e);
   ShowPanel(e, mode, true);
 
-  if (mode == kModeColors) {
-    if (!(e.view.ViewFlags & kViewTextures)) {
-      e.platform.messages->Message("Colors can only be displayed on textures.");
-      if (e.model.TextureLoaded) {
-        e.view.ViewFlags = (e.view.ViewFlags | kViewTextures) & ~kViewSolid;
-        SyncViewMenu(e);
-      }
-    }
-    if (e.model.TextureLoaded) ApplyPresetToTexture(e.model, e.model.CurrentColor);
+  const std::uint32_t flags = e.view.ViewFlags;
+  if (!PrepareModeEntry(e.model, e.light, e.view.ViewFlags, *e.platform.messages, mode,
+                        e.editing.WeldTolerance)) {
+    // The normals question was cancelled: back to the mode the editor was in.
+    ShowPanel(e, mode, false);
+    e.view.EditMode = old;
+    SyncModeMenu(e);
+    ShowPanel(e, old, true);
+    if (old == kModeColors && e.model.TextureLoaded)
+      ApplyPresetToTexture(e.model, e.model.CurrentColor);
+    return;
   }
-  if (mode == kModeSurfaces) {
-    const int part = e.model.CurrentPart;
-    if (part >= 0 && part < kMaxParts && !(e.model.PartFlags[part] & kPartNormalsInitialised)) {
-      if (e.platform.messages->Question(
-              "The normals of the selected part have to be initalized.")) {
-        InitializeNormals(e.model, e.light, part, e.editing.WeldTolerance);
-      } else {
-        ShowPanel(e, kModeSurfaces, false);
-        e.view.EditMode = old;
-        SyncModeMenu(e);
-        ShowPanel(e, old, true);
-        if (old == kModeColors && e.model.TextureLoaded)
-          ApplyPresetToTexture(e.model, e.model.CurrentColor);
-        return;
-      }
-    }
-  }
+  if (e.view.ViewFlags != flags) SyncViewMenu(e);
   e.light.IntensitiesValid = false;
   TransformAndRender(e);
   EndUndoHistory(e.undo, old);
