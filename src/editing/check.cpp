@@ -377,15 +377,16 @@ int CountErrors(const std::vector<CheckProblem>& problems) {
 
 // [SECTION] Reports --------------------------------------------------------------------------
 
-std::string ProblemPlace(const CarModel& model, const CheckProblem& problem) {
+std::string ProblemPlace(const CarModel& model, const CheckProblem& problem, bool utf8) {
+  auto name = [utf8](const std::string& raw) { return utf8 ? Windows1252ToUtf8(raw) : raw; };
   std::string place;
   if (problem.Part >= 0 && problem.Part < kMaxParts) {
     place = "part " + std::to_string(problem.Part) + " \"" +
-            Windows1252ToUtf8(NameText(model.Header.PartNames[problem.Part])) + "\"";
+            name(NameText(model.Header.PartNames[problem.Part])) + "\"";
     if (problem.Triangle >= 0) place += ", triangle " + std::to_string(problem.Triangle);
   } else if (problem.Dummy >= 0 && problem.Dummy < kMaxDummies) {
     place = "dummy " + std::to_string(problem.Dummy) + " \"" +
-            Windows1252ToUtf8(NameText(model.Header.DummyNames[problem.Dummy])) + "\"";
+            name(NameText(model.Header.DummyNames[problem.Dummy])) + "\"";
   } else if (problem.Texture) {
     place = "texture";
   } else {
@@ -394,9 +395,9 @@ std::string ProblemPlace(const CarModel& model, const CheckProblem& problem) {
   return place;
 }
 
-std::string ProblemLine(const CarModel& model, const CheckProblem& problem) {
+std::string ProblemLine(const CarModel& model, const CheckProblem& problem, bool utf8) {
   return std::string(problem.Severity == CheckSeverity::Error ? "error" : "warning") + " [" +
-         problem.Rule + "] " + ProblemPlace(model, problem) + ": " + problem.Text + ". " +
+         problem.Rule + "] " + ProblemPlace(model, problem, utf8) + ": " + problem.Text + ". " +
          problem.Advice + ".";
 }
 

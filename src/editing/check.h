@@ -66,10 +66,11 @@ CheckProblem MissingTextureProblem(const std::string& name);
 int CountErrors(const std::vector<CheckProblem>& problems);
 
 // Where a problem is, in words: "part 3 \":HB\", triangle 12", "dummy 2 \"HWYN900\"",
-// "texture", or "car".
-std::string ProblemPlace(const CarModel& model, const CheckProblem& problem);
+// "texture", or "car". Names in UTF-8, or with `utf8` false as the model holds them
+// (Windows-1252, for the editor's lists).
+std::string ProblemPlace(const CarModel& model, const CheckProblem& problem, bool utf8 = true);
 // One line for a list: "error [rule] place: text. advice" (warning for warnings).
-std::string ProblemLine(const CarModel& model, const CheckProblem& problem);
+std::string ProblemLine(const CarModel& model, const CheckProblem& problem, bool utf8 = true);
 // The problems as a JSON object {"errors": N, "warnings": N, "problems": [...]}, one line per
 // problem, ending in a newline.
 std::string ProblemsJson(const CarModel& model, const std::vector<CheckProblem>& problems);

@@ -27,6 +27,7 @@
 #include "model/texture.h"
 #include "ui/archive_files.h"
 #include "ui/car_exchange.h"
+#include "ui/game_check.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
 #include "ui/panels.h"
@@ -291,6 +292,8 @@ static bool WriteModelFile(Editor& e, const std::string& target, FceFormat forma
   // save get it at rest.
   if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
   StoreEditedColors(e.model);
+  // A car the game would refuse is saved only when the user says so.
+  if (!ConfirmSaveForTheGame(e)) return false;
   return SaveCar(e.model, e.light, *e.platform.files, *e.platform.messages, e.car, target, format,
                  options);
 }
@@ -494,6 +497,7 @@ void ShowNewModel(Editor& e) {
   for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
                  kCmdLoadTexture, kCmdExportCar})
     EnableMenuItem(e, id, true);
+  EnableGameCheckItems(e, true);
   if (e.model.TextureLoaded) {
     EnableMenuItem(e, kCmdTextures, true);
   } else {
@@ -533,6 +537,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
                    1020, kCmdLoadTexture, kCmdExportCar})
       EnableMenuItem(e, id, false);
+    EnableGameCheckItems(e, false);
     // No model: no panel may act on the released one.
     ShowPanel(e, e.view.EditMode, false);
     EndUndoHistory(e.undo, e.view.EditMode);
@@ -614,6 +619,8 @@ bool SaveTo(Editor& e, const std::string& target, FceFormat format,
   if (e.car.texture == TextureHome::File &&
       (texture != TextureHome::File || texturePath != e.car.texturePath))
     status += " with " + FileTitleOf(e.car.texturePath);
+  const std::string forTheGame = GameWarningsNote(e);
+  if (!forTheGame.empty()) status += "; " + forTheGame;
   ShowStatus(e, status);
   NoteRecentFile(e, CarPathText(e.car));
   e.model.Modified = false;
@@ -793,6 +800,15 @@ void MenuCommand(Editor& e, int id) {
       break;
     case kCmdLoadTexture:
       CommandLoadTexture(e);
+      break;
+    case kCmdCheckCar:
+      CommandCheckCar(e);
+      break;
+    case kCmdFixTransparentLast:
+    case kCmdFixCentrePart:
+    case kCmdFixCentreAllParts:
+    case kCmdFixTexturePages:
+      CommandFix(e, id);
       break;
     case kCmdRecentFirst:
     case kCmdRecentFirst + 1:
