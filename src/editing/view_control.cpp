@@ -111,6 +111,22 @@ void ResetView(View3D& view, const CarModel& model) {
   FitView(view, model);
 }
 
+void ResetViewsForNewCar(View3D& view, const CarModel& model) {
+  const int live = view.ViewSlot;
+  if (live > 0 && live < kPresetViewCount) {
+    const Camera kept = view.Cam;
+    view.ViewSlot = 0;
+    view.Cam = view.Presets[0];
+    ResetView(view, model);
+    view.Presets[0] = view.Cam;
+    view.ViewSlot = live;
+    view.Cam = kept;
+  }
+  for (int s = 1; s < kPresetViewCount; ++s)
+    if (s != live) view.Presets[s].ParallelScale = 0.0f;  // fitted when next shown
+  ResetView(view, model);
+}
+
 void FitView(View3D& view, const CarModel& model) {
   Camera& c = view.Cam;
   float r;

@@ -38,6 +38,11 @@ void WheelZoom(View3D& view, int notches);
 // OrbitAboutPart 0 (the panel shows button 1246 released), then FitView.
 void ResetView(View3D& view, const CarModel& model);
 
+// For a car just opened, imported or updated: ResetView of the live camera, and every other
+// slot is fitted to this car too (the free camera at once, the parallel views when next
+// shown), so nothing of the last car's framing carries over.
+void ResetViewsForNewCar(View3D& view, const CarModel& model);
+
 // Radius r = PartRadius of the current part with OrbitAboutPart, else the largest HalfSize
 // component; pan 0; free camera: Distance = cos * (r / sin) of half the field of view, at
 // least 0.5, Direction recomputed; parallel view: ParallelScale = (min(w, h) - 16) / (2r).

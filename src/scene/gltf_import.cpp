@@ -1039,6 +1039,25 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
     h.DummyPositions[d] = dummies[d].position;
     KeepOrSetName(h.DummyNames[d], dummies[d].name);
   }
+  // A rebuilt car, or one without our extras, gets the half size of its own box (the one a
+  // save writes), so the view frames it as it frames an opened car.
+  if (!sceneExtras || info.rebuiltParts > 0) {
+    Vector3 low{}, high{};
+    bool any = false;
+    for (int p = 0; p < model.PartCount(); ++p) {
+      const Vector3 o = h.PartPositions[p];
+      const int slot = model.FirstSlot(p);
+      for (int k = 0; k < h.PartVertexCount[p]; ++k) {
+        const Vector3& v = model.Vertices[slot + k];
+        const Vector3 w = {v.x + o.x, v.y + o.y, v.z + o.z};
+        if (!any) low = high = w;
+        any = true;
+        low = {std::min(low.x, w.x), std::min(low.y, w.y), std::min(low.z, w.z)};
+        high = {std::max(high.x, w.x), std::max(high.y, w.y), std::max(high.z, w.z)};
+      }
+    }
+    h.HalfSize = {(high.x - low.x) / 2.0f, (high.y - low.y) / 2.0f, (high.z - low.z) / 2.0f};
+  }
   if (!ReadTexture(*g, model, info, error)) {
     ReleaseModelStorage(model, false);
     model = CarModel{};

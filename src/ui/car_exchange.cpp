@@ -92,7 +92,7 @@ void CommandImportCar(Editor& e) {
   e.WindowTitle = "Vornelle: " + e.FileTitle + " (imported)";
   if (e.host) e.host->SetTitle(e.WindowTitle);
   BuildWorkingColors(e.model);
-  ResetView(e.view, e.model);
+  ResetViewsForNewCar(e.view, e.model);
   ResetLight(e.view, e.light);
   ShowNewModel(e);
   if (e.host)

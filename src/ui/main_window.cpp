@@ -378,7 +378,7 @@ int OpenModelFile(Editor& editor) {
 
   FinishCarLoad(editor.model, messages,
                 [&editor](const std::string& text) { ShowStatus(editor, text); });
-  ResetView(editor.view, editor.model);
+  ResetViewsForNewCar(editor.view, editor.model);
   ResetLight(editor.view, editor.light);
   return 1;
 }

@@ -345,6 +345,25 @@ inline std::unique_ptr<CarModel> AddonCar() {
   return model;
 }
 
+inline bool HaveBlender() { return access("/usr/bin/blender", X_OK) == 0; }
+
+// Edits the .glb at `in` in headless Blender (tests/scene/blender_edit.py: default import,
+// the edits, default export) into `out`. False (with Blender's output in `log`) when it failed.
+inline bool BlenderEdit(const std::string& in, const std::string& out,
+                        const std::vector<std::string>& edits, std::string* log = nullptr) {
+  std::string command = "/usr/bin/blender -b --factory-startup --python-expr " +
+                        Quoted("import numpy; numpy.bool = bool; exec(open(\"" +
+                               std::string(VORNELLE_SOURCE_DIR) +
+                               "/tests/scene/blender_edit.py\").read())") +
+                        " -- " + Quoted(in) + " " + Quoted(out);
+  for (const std::string& e : edits) command += " " + Quoted(e);
+  const Output o = RunShell(command);
+  if (log) *log = o.text;
+  return o.status == 0 &&
+         o.text.find("EDITED " + std::to_string(edits.size())) != std::string::npos &&
+         access(out.c_str(), R_OK) == 0;
+}
+
 // Exports `model` in memory and imports the result into `out`. True when both worked.
 inline bool ExportAndImport(const CarModel& model, bool binary, CarModel& out,
                             ImportedCarInfo& info, std::string& error,

@@ -25,7 +25,6 @@ bool HaveValidator() {
          RunShell("node --version").status == 0;
 }
 bool HaveAssimp() { return access("/usr/bin/assimp", X_OK) == 0; }
-bool HaveBlender() { return access("/usr/bin/blender", X_OK) == 0; }
 
 std::string Write(const std::string& folder, const CarModel& model, const std::string& name) {
   RecordingMessages messages;
