@@ -175,7 +175,7 @@ TEST_F(CarExchangeTest, ABlenderEditedCarIsFramedInEveryView) {
       hp.messages.three_way_answers.push_back(Answer::No);  // do not save the imported car
       hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
       OnCommand(*editor, kCmdOpen, 0, false);
-      ASSERT_EQ(editor->LoadedPath, "/cars/demo.fce");
+      ASSERT_EQ(editor->car.file, "/cars/demo.fce");
     }
   }
 }
