@@ -84,6 +84,7 @@ JsonShape JsonShapeOf(const std::uint8_t* text, std::size_t size, int depthLimit
 bool CheckGlb(const std::uint8_t* b, std::size_t size, std::size_t& jsonAt, std::size_t& jsonSize,
               std::string& error) {
   error = "The file is not a glTF 2.0 binary file (.glb).";
+  if (size >= 8 && std::memcmp(b, "glTF", 4) == 0 && GetU32(b + 4) == 1) error = kGltf1NotRead;
   if (size < 20 || std::memcmp(b, "glTF", 4) != 0 || GetU32(b + 4) != 2) return false;
   const std::uint64_t length = GetU32(b + 8);
   if (length > size || length < 20) return false;
@@ -865,6 +866,10 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
     return false;
   }
 
+  if (!g->asset.version.empty() && g->asset.version[0] == '1') {
+    error = kGltf1NotRead;
+    return false;
+  }
   std::vector<SceneNode> nodes;
   if (!CollectNodes(*g, nodes, error)) return false;
 
@@ -914,7 +919,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
     }
     parts.push_back(std::move(part));
   }
-  if (parts.empty()) {
+  if (parts.empty() || total == 0) {  // meshes of points or lines only make no car
     error = kCarNoParts;
     return false;
   }

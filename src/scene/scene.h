@@ -63,6 +63,7 @@ inline constexpr const char* kCarTooManyDummies =
 inline constexpr const char* kCarTooManyTriangles =
     "The car file holds more triangles than a car can take!";
 inline constexpr const char* kCarNoParts = "The car file holds no part with triangles!";
+inline constexpr const char* kGltf1NotRead = "glTF 1.0 files are not read; export glTF 2.0";
 
 // [SECTION] Files of a whole car -------------------------------------------------------------
 

@@ -164,6 +164,15 @@ TEST(SceneHostile, BrokenFilesAreRefusedWithAMessage) {
       {"deeply nested extras",
        [](Exported& e) { e.gltf["extras"] = kDeepMark; },  // made into 5000 levels by Read
        "too deeply"},
+      {"glTF 1.0", [](Exported& e) { e.gltf["asset"]["version"] = "1.0"; },
+       "glTF 1.0 files are not read; export glTF 2.0"},
+      {"meshes of points and lines only",
+       [](Exported& e) {
+         for (auto& mesh : e.gltf["meshes"])
+           for (auto& prim : mesh["primitives"]) prim["mode"] = 1;  // lines
+         e.gltf["meshes"][0]["primitives"][0]["mode"] = 0;  // points
+       },
+       "The car file holds no part with triangles!"},
       {"not glTF at all",
        [](Exported& e) {
          e.gltf = json::array({1, 2, 3});
@@ -182,6 +191,17 @@ TEST(SceneHostile, BrokenFilesAreRefusedWithAMessage) {
     EXPECT_FALSE(model->ModelLoaded);
     EXPECT_EQ(model->Header.PartCount, 0u);
   }
+}
+
+TEST(SceneHostile, AGlbOfVersionOneIsNamedAsGltf1) {
+  const std::vector<std::uint8_t> glb = {'g', 'l', 'T', 'F', 1, 0, 0, 0, 20, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0};
+  auto model = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  std::string error;
+  EXPECT_FALSE(ReadCarGltf(glb.data(), glb.size(), true, SiblingReader(), kDefaultWeldTolerance,
+                           *model, info, error));
+  EXPECT_EQ(error, "glTF 1.0 files are not read; export glTF 2.0");
 }
 
 TEST(SceneHostile, EveryPrefixOfABinaryFileIsRefused) {
