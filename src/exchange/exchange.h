@@ -48,6 +48,12 @@ inline constexpr const char* kPartFileTooManyVertices =
     "The part file holds more vertices than a part can take!";
 inline constexpr const char* kPartFileBadNumber =
     "The part file holds a number too large for a car!";
+inline constexpr const char* kPartFileUtf16 = "UTF-16 text: save the part file as UTF-8";
+inline constexpr const char* kPartFileDxfMesh =
+    "DXF MESH entities are not read; export 3DFACE or POLYFACE";
+inline constexpr const char* kPartFileDxfInsert =
+    "DXF INSERT entities (block references) are not read; explode them and export 3DFACE or "
+    "POLYFACE";
 inline constexpr const char* kPartFileBinaryDxf =
     "Cannot read the part file: binary DXF is not supported!";
 // Messages that name the line at fault: "Line <n> of the part file " + one of these.

@@ -59,6 +59,13 @@ std::uint32_t FlagWordOf(std::string_view text) {
 }
 
 // A refused file leaves no content behind.
+// Text in UTF-16: a byte order mark, or a NUL beside each of the first letters.
+bool LooksLikeUtf16(const std::uint8_t* b, std::size_t size) {
+  if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
+  return size >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+                       (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+}
+
 bool Refuse(PartFileContent& content, std::string& error, const char* message) {
   ResetContent(content);
   error = message;
@@ -183,6 +190,7 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
   ResetContent(content);
   error.clear();
   if (size > kMaxPartFileSize) return Refuse(content, error, kPartFileTooLarge);
+  if (LooksLikeUtf16(bytes, size)) return Refuse(content, error, kPartFileUtf16);
   try {
     std::vector<float> pairs;  // U, V of each "vt" line, in order
     std::vector<ObjCorner> corners;
@@ -381,6 +389,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
   constexpr std::string_view kBinary = "AutoCAD Binary DXF";
   if (size >= kBinary.size() && std::memcmp(bytes, kBinary.data(), kBinary.size()) == 0)
     return Refuse(content, error, kPartFileBinaryDxf);
+  if (LooksLikeUtf16(bytes, size)) return Refuse(content, error, kPartFileUtf16);
   try {
     DxfReading r(content);
     DxfSection section = DxfSection::None;
@@ -388,6 +397,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
     bool sectionName = false;  // the next code-2 record names a section
     bool inPolyline = false;   // between a POLYLINE and its SEQEND
     bool ours = false, counterClockwise = false;
+    bool sawMesh = false, sawInsert = false;  // entities that could hold faces but are not read
     int row = 0;
     // The attributes the comments set: the open face's, or the first face's before any.
     auto current = [&]() -> Triangle& {
@@ -398,6 +408,8 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
     std::string_view codeLine, value, rest;
     while (reader.Next(codeLine) && reader.Next(value)) {
       const std::int64_t code = ParseInteger(codeLine);
+      // Writers that align their values put blanks before them.
+      while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
       if (code == 0) {
         if (entity == DxfEntity::Vertex) {
           bool full = false;
@@ -430,6 +442,10 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
           r.vertexPosition = Vector3{};
           r.vertexCorners = {};
           r.vertexLine = reader.LineNumber();
+        } else if (TakePrefix(value, "MESH", rest) && TrimBlanks(rest).empty()) {
+          sawMesh = sawMesh || modelEntities;
+        } else if (TakePrefix(value, "INSERT", rest) && TrimBlanks(rest).empty()) {
+          sawInsert = sawInsert || modelEntities;
         } else if (TakePrefix(value, "SEQEND", rest)) {
           inPolyline = false;
           r.polyface = false;
@@ -447,6 +463,7 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
         const std::int64_t flags = ParseInteger(value);
         if (entity == DxfEntity::Polyline) {
           r.polyface = (flags & 64) != 0;
+          if ((flags & 16) != 0 && !r.polyface) sawMesh = true;  // a polygon mesh
         } else {
           r.vertexFlags = static_cast<int>(flags & 0xFFFF);
         }
@@ -502,7 +519,11 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
       if (full) return Refuse(content, error, kPartFileTooManyFaces);
     }
     if (!CloseFace(r)) return Refuse(content, error, kPartFileTooManyFaces);
-    if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
+    if (content.triangles.empty())
+      return Refuse(content, error,
+                    sawMesh     ? kPartFileDxfMesh
+                    : sawInsert ? kPartFileDxfInsert
+                                : kPartFileNoFaces);
     if (!ours || counterClockwise) TurnFacesRound(content);
     if (!NumbersInRange(content)) return Refuse(content, error, kPartFileBadNumber);
   } catch (const std::bad_alloc&) {

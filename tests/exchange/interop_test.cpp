@@ -166,6 +166,41 @@ TEST(Interop, WeReadAssimpsObj) {
   }
 }
 
+TEST(Interop, EzdxfMeshesAndBlockReferencesAreNamedAsNotRead) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const std::string folder = TempFolder();
+  const Output made = RunShell(
+      "cd " + Quoted(folder) + " && /usr/bin/python3 -c \"import ezdxf\n"
+      "d = ezdxf.new('R2010')\n"
+      "m = d.modelspace().add_mesh()\n"
+      "with m.edit_data() as e:\n"
+      "  e.vertices = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n"
+      "  e.faces = [(0, 1, 2)]\n"
+      "d.saveas('mesh.dxf')\n"
+      "d = ezdxf.new('R2000')\n"
+      "d.modelspace().add_polymesh(size=(2, 2)).set_mesh_vertex((1, 1), (1, 1, 0))\n"
+      "d.saveas('polymesh.dxf')\n"
+      "d = ezdxf.new('R2000')\n"
+      "d.blocks.new('B').add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])\n"
+      "d.modelspace().add_blockref('B', (0, 0))\n"
+      "d.saveas('insert.dxf')\"");
+  ASSERT_EQ(made.status, 0) << made.text;
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"mesh.dxf", "DXF MESH entities are not read; export 3DFACE or POLYFACE"},
+               {"polymesh.dxf", "DXF MESH entities are not read; export 3DFACE or POLYFACE"},
+               {"insert.dxf", "DXF INSERT entities (block references) are not read"}};
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> bytes = ReadFile(folder + c.file);
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    PartFileContent content;
+    std::string error;
+    EXPECT_FALSE(ParseDxfPart(bytes.data(), bytes.size(), content, error)) << c.file;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.file << ": " << error;
+  }
+}
+
 TEST(Interop, EzdxfReadsOurDxf) {
   if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const CarModel model = MakeModel({GridPart()});

@@ -577,5 +577,63 @@ TEST(Readers, EveryPrefixOfAGoodFileParsesIntoAHoldablePart) {
   }
 }
 
+// UTF-16 text (as some editors save by default), in both byte orders, with and without a
+// byte order mark.
+std::string Utf16(const std::string& text, bool bigEndian, bool mark) {
+  std::string out;
+  if (mark) out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) {
+    if (bigEndian) out += '\0';
+    out += c;
+    if (!bigEndian) out += '\0';
+  }
+  return out;
+}
+
+TEST(PartFileMessages, SayWhatIsNotReadAndWhatToDo) {
+  const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const std::string face =
+      "0\n3DFACE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n"
+      "13\n0\n23\n1\n33\n0\n";
+  const std::string dxf = "0\nSECTION\n2\nENTITIES\n" + face + "0\nENDSEC\n0\nEOF\n";
+  for (const bool big : {false, true})
+    for (const bool mark : {false, true}) {
+      EXPECT_EQ(ParseObjError(Utf16(obj, big, mark)), "UTF-16 text: save the part file as UTF-8");
+      EXPECT_EQ(ParseDxfError(Utf16(dxf, big, mark)), "UTF-16 text: save the part file as UTF-8");
+    }
+  const std::string mesh = "0\nSECTION\n2\nENTITIES\n0\nMESH\n8\n0\n92\n3\n10\n0\n20\n0\n30\n0\n"
+                           "0\nENDSEC\n0\nEOF\n";
+  EXPECT_EQ(ParseDxfError(mesh), "DXF MESH entities are not read; export 3DFACE or POLYFACE");
+  // A polygon mesh is a POLYLINE of flag 16, its VERTEX records plain points.
+  const std::string polymesh =
+      "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n71\n2\n72\n2\n"
+      "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n64\n0\nVERTEX\n8\n0\n10\n1\n20\n0\n30\n0\n70\n64\n"
+      "0\nVERTEX\n8\n0\n10\n0\n20\n1\n30\n0\n70\n64\n0\nVERTEX\n8\n0\n10\n1\n20\n1\n30\n0\n70\n64\n"
+      "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  EXPECT_EQ(ParseDxfError(polymesh), "DXF MESH entities are not read; export 3DFACE or POLYFACE");
+  const std::string insert =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n" + face + "0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+  EXPECT_NE(ParseDxfError(insert).find("DXF INSERT entities (block references) are not read"),
+            std::string::npos);
+
+  // Values aligned with blanks before them read as the plain ones.
+  std::string aligned;
+  bool code = true;
+  for (std::size_t at = 0, end; at < dxf.size(); at = end + 1, code = !code) {
+    end = dxf.find('\n', at);
+    const std::string line = dxf.substr(at, end - at);
+    aligned += (code ? std::string(3 - std::min<std::size_t>(3, line.size()), ' ') : "  ") + line + "\n";
+  }
+  const PartFileContent plain = ParseDxf(dxf), spaced = ParseDxf(aligned);
+  ASSERT_EQ(spaced.triangles.size(), 1u);
+  EXPECT_EQ(spaced.vertices.size(), plain.vertices.size());
+  for (std::size_t i = 0; i < plain.vertices.size(); ++i) {
+    EXPECT_EQ(spaced.vertices[i].x, plain.vertices[i].x);
+    EXPECT_EQ(spaced.vertices[i].y, plain.vertices[i].y);
+    EXPECT_EQ(spaced.vertices[i].z, plain.vertices[i].z);
+  }
+}
+
 }  // namespace
 }  // namespace vornelle
