@@ -493,7 +493,8 @@ TEST(DxfReader, CommentRecords) {
   EXPECT_EQ(c.group_count, 2);
   EXPECT_EQ(c.groups[1].GroupId, 8);
   EXPECT_EQ(c.groups[1].AngleLimit, 20);
-  ASSERT_EQ(c.triangles.size(), 2u);  // " 3DFACE" does not start in the first column
+  // " 3DFACE" is a face as "3DFACE" is: writers that align their values put blanks first.
+  ASSERT_EQ(c.triangles.size(), 3u);
   const Triangle& t = c.triangles[0];
   EXPECT_EQ(t.SmoothingWord, 12);
   EXPECT_EQ(t.Flags, 0x80000001u);
