@@ -31,9 +31,10 @@ struct AddOnPart {
   std::vector<AddOnTriangle> triangles;
 };
 
-// The parts: a welded dome of 11 x 12 vertices (220 triangles) as the body; three loose
-// two-sided glass triangles, one facing the other way; and three wheel fans (the last with a
-// loose triangle beside it). The three body triangles 5, 50 and 100 carry bit 0x200, so that a
+// The parts, named for the five places a car of both games has (so that it converts to FCE3):
+// a welded dome of 11 x 12 vertices (220 triangles) as the body; three loose two-sided
+// triangles, one facing the other way; and three wheel fans (the last with a loose triangle
+// beside it). The three body triangles 5, 50 and 100 carry bit 0x200, so that a
 // click on that flag selects exactly them; 50 also has bits 0x80000800 that no panel names.
 inline std::vector<AddOnPart> AddOnParts() {
   std::vector<AddOnPart> parts;
@@ -92,7 +93,7 @@ inline std::vector<AddOnPart> AddOnParts() {
   orient(body);
   parts.push_back(body);
 
-  AddOnPart glass{":HW", {0.0f, 0.9f, 0.0f}, {}, {}};
+  AddOnPart glass{":HRRW", {0.0f, 0.9f, 0.0f}, {}, {}};
   for (int k = 0; k < 3; ++k) {
     const float x = -1.0f + static_cast<float>(k), s = k == 1 ? -1.0f : 1.0f;
     const int first = static_cast<int>(glass.vertices.size());

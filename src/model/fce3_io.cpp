@@ -190,9 +190,19 @@ HsbtColor ColorOf(const std::array<std::int32_t, 4>& c) {
   return {Clamped(c[0]), Clamped(c[1]), Clamped(c[2]), Clamped(c[3])};
 }
 
+// The texture page count ("arts"): an FCE3 file's 0x000C, an FCE4 file's 0x0010 (Word10). The
+// game and the other tools take a car with one page; a count of 0 (which some writers leave)
+// stands for that one page, and any other count is kept.
+std::uint32_t TexturePages(std::uint32_t arts) { return arts <= 1 ? 1 : arts; }
+
+// An FCE3 file holds a texture's V turned upside down from the FCE4 meaning the model keeps:
+// 1 - V on the way in and on the way out, in double so that the one rounding is to float.
+float FlippedV(float v) { return static_cast<float>(1.0 - static_cast<double>(v)); }
+
 // The header fields of the in-memory car that an FCE3 header gives.
 void FillCarHeader(const Fce3Header& f, FceHeader& h) {
   h = FceHeader{};
+  h.Word10 = TexturePages(f.Arts);
   h.HalfSize = f.HalfSize;
   h.DummyCount = f.DummyCount;
   h.DummyPositions = f.DummyPositions;
@@ -250,6 +260,7 @@ std::string ReadTables(const Fce3Header& f, const std::uint8_t* tables, CarModel
         if (!Sane(t.U[c]) || !Sane(t.V[c])) return Refusal("Invalid number\nin triangle data");
       t.SmoothingWord = 0;  // word 0 is the texture page in FCE3
       t.Flags &= kFce3TriangleFlags;
+      for (float& v : t.V) v = FlippedV(v);
     }
   }
   return {};
@@ -533,6 +544,7 @@ bool SaveFce3(CarModel& model, Light& light, File& file) {
   f.DummyPositions = h.DummyPositions;
   f.DummyNames = h.DummyNames;
   f.PartCount = static_cast<std::uint32_t>(places);
+  f.Arts = TexturePages(h.Word10);
   f.PrimaryCount = f.SecondaryCount = h.ColorCount;
   for (int c = 0; c < kMaxColors; ++c) {
     const HsbtColor& a = h.PrimaryColors[c];
@@ -559,6 +571,7 @@ bool SaveFce3(CarModel& model, Light& light, File& file) {
     for (int i = 0; i < h.PartTriangleCount[p]; ++i) {
       Triangle t = model.Triangles[static_cast<std::size_t>(h.PartFirstTriangle[p]) + i];
       t.Flags &= kFce3TriangleFlags;
+      for (float& v : t.V) v = FlippedV(v);
       std::uint8_t record[kFceTriangleSize];
       WriteFceTriangle(t, record);
       out.Bytes(record, sizeof record);
@@ -572,11 +585,8 @@ bool SaveFce3(CarModel& model, Light& light, File& file) {
   h.VertexCount = 0;
   for (int p = 0; p < model.PartCount(); ++p) {
     h.VertexCount += static_cast<std::uint32_t>(h.PartVertexCount[p]);
-    Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[p];
-    ComputeFaceNormals(model.Vertices.data() + h.PartFirstVertex[p], triangles,
-                       h.PartTriangleCount[p]);
-    ComputeVertexNormals(triangles, model.Normals.data() + h.PartFirstVertex[p],
-                         h.PartTriangleCount[p], h.PartVertexCount[p]);
+    ComputeFaceNormals(model.Vertices.data() + h.PartFirstVertex[p],
+                       model.Triangles.data() + h.PartFirstTriangle[p], h.PartTriangleCount[p]);
   }
   h.HalfSize = f.HalfSize;
   light.IntensitiesValid = false;

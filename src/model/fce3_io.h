@@ -42,8 +42,9 @@ bool MayBeFce3(const std::uint8_t* data, std::size_t size);
 // that disagree with the parts give the "The file may be damaged!" boxes; only the parts'
 // own triangles and vertices are kept. Parts with an empty name get their role's name;
 // damaged vertices and normals are copies of the plain ones, animation words 0, triangle
-// flags their four FCE3 bits; the primary colours fill the primary and driver tables, the
-// secondary ones the secondary and interior tables, each number clamped to 0..255.
+// flags their four FCE3 bits, V the file's 1 - V, Word10 the file's texture page count (1 for
+// 0 or 1, which the game and other tools expect); the primary colours fill the primary and driver
+// tables, the secondary ones the secondary and interior tables, each number clamped to 0..255.
 bool LoadFce3(CarModel& model, Messages& messages, const std::uint8_t* data, std::size_t size);
 
 // Reads the header from the start of `file`, then only the bytes its tables reach, and loads
@@ -59,9 +60,11 @@ bool ConfirmFce3Save(const CarModel& model, Messages& messages);
 
 // Writes the loaded model as an FCE3 file to `file` and closes it in every case: parts in the
 // places of their names, empty parts in the free places before the last one used, the
-// triangle flags' low four bits, the primary and secondary colours. Leaves the model in memory
-// form with VertexCount and HalfSize set, FaceNormal and Normals recomputed, as SaveModel
-// does. False when a part has no place (nothing is written then) or a write failed.
+// triangle flags' low four bits, the primary and secondary colours, V as 1 - V (FCE3 keeps the
+// texture upside down from the model's FCE4 meaning; the reader turns it back), the texture
+// page count of Word10 (1 for 0). Leaves the model in memory form with VertexCount and
+// HalfSize set and FaceNormal recomputed; the vertex normals are written as held and kept, as
+// SaveModel does. False when a part has no place (nothing is written then) or a write failed.
 bool SaveFce3(CarModel& model, Light& light, File& file);
 
 // Boxes held back while a reading is tried whose outcome decides whether they are shown:

@@ -174,7 +174,7 @@ TEST(LoadFce3, ReadsEveryFieldFromItsPlaceInTheLayout) {
   EXPECT_EQ(t0.Corners, (std::array<std::int32_t, 3>{0, 2, 1}));
   EXPECT_EQ(t0.Flags, 0x3u);  // bit 4 has no meaning in FCE3
   EXPECT_FLOAT_EQ(t0.U[1], 0.3f);
-  EXPECT_FLOAT_EQ(t0.V[2], 0.6f);
+  EXPECT_FLOAT_EQ(t0.V[2], 0.4f);  // the file's 0.6 upside down: FCE3 keeps V as 1 - V
   EXPECT_EQ(model.Triangles[2].Corners, (std::array<std::int32_t, 3>{0, 3, 2}));
   EXPECT_EQ(model.Triangles[2].VertexBase, 3u);
   EXPECT_EQ(model.Triangles[2].Flags, 0x8u);
@@ -275,8 +275,8 @@ TEST(LoadFce3, AnFce3FileThatFce4ReadsOnlyWithDamageBoxesOpensAsFce3) {
   PutU32At(file, 0x0004, nt);
   PutU32At(file, 0x0008, nv);
   PutU32At(file, 0x000C, 1);  // as every FCE3 file has it
-  const std::uint32_t offsets[6] = {0, 12 * nv, 24 * nv, 24 * nv + 56 * nt, 56 * nv + 56 * nt,
-                                    68 * nv + 56 * nt};
+  const std::uint32_t offsets[6] = {
+      0, 12 * nv, 24 * nv, 24 * nv + 56 * nt, 56 * nv + 56 * nt, 68 * nv + 56 * nt};
   for (int t = 0; t < 6; ++t) PutU32At(file, 0x0010 + 4 * t, offsets[t]);
   PutU32At(file, 0x00F8, 1);
   PutU32At(file, 0x04FC, nv);
@@ -297,8 +297,8 @@ TEST(LoadFce3, AnFce3FileThatFce4ReadsOnlyWithDamageBoxesOpensAsFce3) {
   ASSERT_TRUE(SaveFce3(model, light, out));
   ASSERT_EQ(out.bytes().size(), file.size());
   const auto differ = std::mismatch(file.begin(), file.end(), out.bytes().begin());
-  EXPECT_EQ(differ.first, file.end()) << "first difference at 0x" << std::hex
-                                      << (differ.first - file.begin());
+  EXPECT_EQ(differ.first, file.end())
+      << "first difference at 0x" << std::hex << (differ.first - file.begin());
 }
 
 TEST(LoadFce3, TheCarOfAnArchiveMayBeAnNfs3Car) {
@@ -385,7 +385,14 @@ TEST(Fce3RoundTrip, Fce4ThroughFce3AndBackKeepsWhatFce3Holds) {
       EXPECT_EQ(y.Corners, x.Corners);
       EXPECT_EQ(y.Flags, x.Flags & 0xFu);
       EXPECT_EQ(y.U, x.U);
-      EXPECT_EQ(y.V, x.V);
+      // FCE3 holds 1 - V: exact from V = 0.5 up, where 1 - V is a float itself; below, the
+      // file's 1 - V has the precision of numbers near 1, half of 2^-24 at most away.
+      for (int c = 0; c < 3; ++c) {
+        if (x.V[c] >= 0.5f)
+          EXPECT_EQ(y.V[c], x.V[c]) << i << " " << c;
+        else
+          EXPECT_NEAR(y.V[c], x.V[c], std::ldexp(1.0, -25)) << i << " " << c;
+      }
     }
   }
   for (const char* empty : {":HLFW", ":HLRW", ":MB", ":MLRW"})
