@@ -112,10 +112,13 @@ int MinimalChild(int argc, char** argv) {
 }
 
 int EditorChild(int argc, char** argv, const std::string& settings) {
+  const double t0 = MonotonicMs();
   QApplication app(argc, argv);
+  const double t1 = MonotonicMs();
   vornelle::EditorOptions options;
   options.settingsFile = settings;
   vornelle::EditorApp editor(options);
+  const double t2 = MonotonicMs();
   if (!editor.window().created()) return 1;
   const bool withCar = QCoreApplication::arguments().size() > 1;
   FirstPaint filter(
@@ -127,7 +130,12 @@ int EditorChild(int argc, char** argv, const std::string& settings) {
       &editor);
   app.installEventFilter(&filter);
   editor.show();
+  const double t3 = MonotonicMs();
   editor.openArguments(QCoreApplication::arguments());
+  const double t4 = MonotonicMs();
+  if (std::getenv("VORNELLE_BENCH_PHASES"))
+    std::fprintf(stderr, "phases: main %.3f app %.1f editor %.1f show %.1f open %.1f ms\n", t0,
+                 t1 - t0, t2 - t1, t3 - t2, t4 - t3);
   return app.exec();
 }
 

@@ -160,13 +160,14 @@ bool CreateViewBuffers(ViewBuffers& buffers, Messages& messages) {
   }
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   try {
-    buffers.Frame.Pixels.assign(count, 0u);
+    buffers.Frame.Pixels = ModelArray<std::uint32_t>(count);
   } catch (const std::bad_alloc&) {
     messages.Error("Out of memory!");
     return false;
   }
   try {
-    buffers.Depth.Depths.assign(count, kFarDepth);
+    buffers.Depth.Depths = ModelArray<float>(count);
+    buffers.Depth.FarRows = 0;
   } catch (const std::bad_alloc&) {
     buffers.Frame = FrameBuffer{};
     messages.Error("Out of memory! (z-buffer)");
@@ -191,6 +192,17 @@ void SetViewSize(ViewBuffers& buffers, int clientWidth, int clientHeight) {
   r.ClipBottom = static_cast<float>(r.Height - 1);
   r.CenterX = static_cast<float>(r.Width >> 1);
   r.CenterY = static_cast<float>(r.Height >> 1);
+  SetDepthRows(buffers, r.Height);
+}
+
+void SetDepthRows(ViewBuffers& buffers, int rows) {
+  DepthBuffer& depth = buffers.Depth;
+  rows = std::min(rows, buffers.ScreenHeight);
+  const auto W = static_cast<std::size_t>(std::max(buffers.ScreenWidth, 0));
+  if (rows <= depth.FarRows || depth.Depths.size() < static_cast<std::size_t>(rows) * W) return;
+  std::fill(depth.Depths.begin() + static_cast<std::ptrdiff_t>(depth.FarRows * W),
+            depth.Depths.begin() + static_cast<std::ptrdiff_t>(rows * W), kFarDepth);
+  depth.FarRows = rows;
 }
 
 // [SECTION] Whole-view operations ------------------------------------------------------------

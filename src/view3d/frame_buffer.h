@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/car_model.h"
 #include "platform/platform.h"
 
 namespace vornelle {
@@ -29,16 +30,21 @@ constexpr int kBadgeWidth = 48;  // the corner badge: two 24 x 24 images side by
 constexpr int kBadgeHeight = 24;
 constexpr int kPartIconSize = 16;
 
-// The pixel buffer: Width (= RowPitch) x Height words, rows top to bottom.
+// The pixel buffer: Width (= RowPitch) x Height words, rows top to bottom. Its memory comes
+// zeroed from the system and nothing is written at its making, so the rows the view never
+// reaches are never touched.
 struct FrameBuffer {
   int Width = 0;   // screen width, also the row pitch in pixels
   int Height = 0;  // screen height
-  std::vector<std::uint32_t> Pixels;
+  ModelArray<std::uint32_t> Pixels;
 };
 
-// One float per frame-buffer pixel, addressed with the same RowOffsets.
+// One float per frame-buffer pixel, addressed with the same RowOffsets. Every depth the
+// drawing can read (the rows of the view) is kFarDepth until something is drawn there; the
+// rows are set as the view first reaches them (SetViewSize, WholeView), not all at once.
 struct DepthBuffer {
-  std::vector<float> Depths;
+  ModelArray<float> Depths;
+  int FarRows = 0;  // rows from the top whose depths have been set
 };
 
 // The view inside the buffers. Width or height may be zero or negative for a tiny client
@@ -93,6 +99,9 @@ bool CreateViewBuffers(ViewBuffers& buffers, Messages& messages);
 // Recomputes ViewRect, its clip edges and ViewCenter from the client size; always succeeds.
 // A client area larger than the screen counts as the screen size.
 void SetViewSize(ViewBuffers& buffers, int clientWidth, int clientHeight);
+// Sets the depths of the rows above `rows` (at most the screen's) that have never been set to
+// kFarDepth, as if the buffer had been made with every depth far.
+void SetDepthRows(ViewBuffers& buffers, int rows);
 
 // Writes the sprite images into the sprite area; needs the buffers and a screen at least 64
 // pixels wide and 40 high (otherwise it writes nothing).

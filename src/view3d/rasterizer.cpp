@@ -251,6 +251,7 @@ RowRange WalkTextured(const ViewRect& rect, const int (&band)[2], float* table, 
 }  // namespace
 
 RasterTarget WholeView(View3D& view) {
+  SetDepthRows(view.Buffers, view.Buffers.Rect.Height);
   RasterTarget t;
   t.Buffers = &view.Buffers;
   t.Edges = &view.Edges;

@@ -286,7 +286,7 @@ TEST_F(Surfaces, StoppingTheDriverTestShowsThePartAtRest) {
   ChoosePart(5);
   Mode(kModeSurfaces);
   TransformAndRender(*editor);
-  const std::vector<std::uint32_t> atRest = editor->view.Buffers.Frame.Pixels;
+  const auto atRest = editor->view.Buffers.Frame.Pixels;
   const int base = model().Header.PartFirstVertex[5];
   const int n = model().Header.PartVertexCount[5];
   const std::vector<Vector3> before(model().Vertices.begin() + base,

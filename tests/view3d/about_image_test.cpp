@@ -61,7 +61,7 @@ TEST(AboutImageTest, PlacementAndSecondCall) {
     FillCanary(*view);
     DrawAboutImage(*view, 1);
     EXPECT_EQ(TouchedOutsideView(*view), 0);
-    const std::vector<std::uint32_t> first = view->Buffers.Frame.Pixels;
+    const auto first = view->Buffers.Frame.Pixels;
     int wrong = 0;
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
@@ -83,7 +83,7 @@ TEST(AboutImageTest, MirroredAndTopDownPicturesAreNormalised) {
   auto view = MakeView(400, 300);
   const std::vector<std::uint8_t> original = MakeAboutImage();
   DrawAboutImage(*view, 1);
-  const std::vector<std::uint32_t> reference = view->Buffers.Frame.Pixels;
+  const auto reference = view->Buffers.Frame.Pixels;
   // The same picture stored top to bottom and right to left draws identically.
   std::vector<std::uint8_t> turned = original;
   for (int r = 0; r < 300; ++r)

@@ -40,8 +40,10 @@ TEST(EquivalenceTest, RandomTrianglesAndLinesMatchThePlainScanConverter) {
     m.model.TexturePixels = texture;
     FillCanary(*view);
     ClearView(*view);
-    std::vector<std::uint32_t> px = view->Buffers.Frame.Pixels;
-    std::vector<float> dp = view->Buffers.Depth.Depths;
+    const auto& pixels = view->Buffers.Frame.Pixels;
+    const auto& depths = view->Buffers.Depth.Depths;
+    std::vector<std::uint32_t> px(pixels.begin(), pixels.end());
+    std::vector<float> dp(depths.begin(), depths.end());
     reference::Target ref(*view, px, dp);
     for (int step = 0; step < 150; ++step) {
       float x[3], y[3], z[3], in[3], u[3], v[3];
@@ -97,8 +99,8 @@ TEST(EquivalenceTest, RandomTrianglesAndLinesMatchThePlainScanConverter) {
                              nullptr, mask);
       }
     }
-    ASSERT_EQ(view->Buffers.Frame.Pixels, px) << "trial " << trial;
-    ASSERT_EQ(view->Buffers.Depth.Depths, dp) << "trial " << trial;
+    ASSERT_EQ(std::vector<std::uint32_t>(pixels.begin(), pixels.end()), px) << "trial " << trial;
+    ASSERT_EQ(std::vector<float>(depths.begin(), depths.end()), dp) << "trial " << trial;
     for (std::uint32_t p : px) drawn += p != 0 && p != kCanary;
   }
   EXPECT_GT(drawn, 20000);  // the comparison covered real pictures

@@ -44,6 +44,34 @@ TEST(ViewBuffersTest, CreationAndRefusedSizes) {
   EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// The buffers are made without writing to them: the pixels are zero and the depths of the
+// view's rows far, as if every depth had been set at the making. A line drawn before any
+// clear, and after the view has grown into rows it never had, draws what it drew on buffers
+// whose every depth was set far at once.
+TEST(ViewBuffersTest, DepthsTheViewCanReadAreFarBeforeAnythingIsCleared) {
+  auto lazy = MakeView(120, 40, 64, 60);
+  auto eager = MakeView(120, 40, 64, 60);
+  std::fill(eager->Buffers.Depth.Depths.begin(), eager->Buffers.Depth.Depths.end(), kFarDepth);
+  for (const auto& view : {&lazy, &eager}) {
+    EXPECT_TRUE(std::all_of((*view)->Buffers.Frame.Pixels.begin(),
+                            (*view)->Buffers.Frame.Pixels.end(),
+                            [](std::uint32_t p) { return p == 0; }));
+    // A line at the far depth itself: it shows only where the stored depth is far.
+    DrawLine3D(**view, -5.0f, 3.0f, kFarDepth, 130.0f, 37.0f, kFarDepth, 0x00FF00);
+    // The view grows by 50 rows; a line crosses them before any frame clears them.
+    SetViewSize((*view)->Buffers, 120 + kViewLeft, 90 + kViewTop);
+    DrawLine3D(**view, 2.0f, 85.0f, kFarDepth, 118.0f, 1.0f, kFarDepth, 0x0000FF);
+  }
+  int lit = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) {
+      ASSERT_EQ(Pixel(*lazy, x, y), Pixel(*eager, x, y)) << x << "," << y;
+      ASSERT_EQ(Depth(*lazy, x, y), kFarDepth) << x << "," << y;
+      lit += Pixel(*lazy, x, y) != 0;
+    }
+  EXPECT_GT(lit, 150);
+}
+
 TEST(SpriteTest, BadgeAndHighlightedIcons) {
   auto view = MakeView(400, 300);
   ViewBuffers& b = view->Buffers;
@@ -109,7 +137,7 @@ TEST(BadgeTest, ALowViewGetsOnlyTheRowsItHas) {
   FillCanary(*view);
   PrepareSprites(view->Buffers);
   Clear(*view);
-  const std::vector<std::uint32_t> before = view->Buffers.Frame.Pixels;
+  const auto before = view->Buffers.Frame.Pixels;
   StampCornerBadge(view->Buffers);
   const ViewBuffers& b = view->Buffers;
   int outside = 0, inside = 0;
