@@ -65,7 +65,10 @@ bool CurrentDummyValid(const CarModel& model) {
          model.CurrentDummy < static_cast<int>(model.Header.DummyCount);
 }
 
+// The boxes show the file's coordinates: memory holds z negated (0.0 - z keeps a zero
+// unsigned).
 void ShowValue(Controls& controls, int axis, float value) {
+  if (axis == 2) value = 0.0f - value;
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
   controls.SetText(kValueBoxXId + axis, text);

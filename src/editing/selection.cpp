@@ -224,7 +224,7 @@ void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, boo
   const auto& name = model.Header.PartNames[part];
   controls.SetText(kNameBoxId, std::string(name.data(), std::find(name.begin(), name.end(), '\0')));
   const Vector3& o = model.Header.PartPositions[part];
-  const float values[3] = {o.x, o.y, o.z};
+  const float values[3] = {o.x, o.y, 0.0f - o.z};  // the file's coordinates (z negated in memory)
   for (int i = 0; i < 3; ++i) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", values[i]);

@@ -219,7 +219,7 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
     const Vector3& at = model.Header.PartPositions[p];
     x = FormatCoordinate(at.x);
     y = FormatCoordinate(at.y);
-    z = FormatCoordinate(at.z);
+    z = FormatCoordinate(0.0f - at.z);  // the file's z, as the boxes show it
   }
   store.Hooks.ShowPartBoxes(name, x, y, z);
   store.Hooks.RefillPartList();

@@ -33,5 +33,8 @@ int EditName(Editor& editor, int control, std::array<char, kNameLength>& name);
 double ParseEntryNumber(const std::string& text);
 // "%.3f" of a value, always with '.' as the point.
 std::string FormatPanelNumber(double value);
+// The file's z of a position held in memory orientation (z negated there), as the position
+// boxes show it; 0.0 - z so that a zero shows as 0.000, not -0.000.
+inline float FileZ(const Vector3& v) { return 0.0f - v.z; }
 
 }  // namespace vornelle

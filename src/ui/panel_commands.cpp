@@ -294,6 +294,14 @@ int NameBoxCommand(Editor& e) {
 
 float& Coordinate(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
+// The boxes show and take the file's coordinates: memory holds z negated.
+float ShownCoordinate(const Vector3& v, int axis) {
+  return axis == 2 ? FileZ(v) : (axis ? v.y : v.x);
+}
+void TakeShownCoordinate(Vector3& v, int axis, float shown) {
+  Coordinate(v, axis) = axis == 2 ? 0.0f - shown : shown;
+}
+
 int ValueBoxCommand(Editor& e, int id) {
   const int axis = id - kValueBoxX;
   CarModel& model = e.model;
@@ -303,17 +311,17 @@ int ValueBoxCommand(Editor& e, int id) {
     const bool origin = e.editing.MoveOriginOnly != 0;
     // The number is asked for first: carrying the vertices into car coordinates and back
     // rounds them, which must not happen when the value stays as it is.
-    float value = Coordinate(model.Header.PartPositions[p], axis);
+    float value = ShownCoordinate(model.Header.PartPositions[p], axis);
     const bool pending = e.editing.SnapshotPending;
     int changed = EditValue(e, id, value, kLargestModelNumber);
     if (changed && !ChangePartWithinFileLimits(model, p, [&] {
           if (origin) ToCarCoordinates(model, p);
-          Coordinate(model.Header.PartPositions[p], axis) = value;
+          TakeShownCoordinate(model.Header.PartPositions[p], axis, value);
           if (origin) ToPartCoordinates(model, p);
         })) {
       // Moving only the origin that far takes the geometry beyond the file's limits.
       e.platform.messages->Error(kBeyondFileLimits);
-      Ui(e).SetText(id, FormatPanelNumber(Coordinate(model.Header.PartPositions[p], axis)));
+      Ui(e).SetText(id, FormatPanelNumber(ShownCoordinate(model.Header.PartPositions[p], axis)));
       e.editing.SnapshotPending = pending;
       changed = 0;
     }
@@ -323,8 +331,9 @@ int ValueBoxCommand(Editor& e, int id) {
   if (e.view.EditMode == kModeDummies) {
     if (!HasDummy(e)) return 0;
     const int i = model.CurrentDummy;
-    if (!EditValue(e, id, Coordinate(model.Header.DummyPositions[i], axis), kLargestModelNumber))
-      return 0;
+    float value = ShownCoordinate(model.Header.DummyPositions[i], axis);
+    if (!EditValue(e, id, value, kLargestModelNumber)) return 0;
+    TakeShownCoordinate(model.Header.DummyPositions[i], axis, value);
     BuildCurrentItemMarker(e.view, model, MarkerKind::Dummy);
     BuildDummyMarkers(e.view, model, i);
     return 1;
@@ -345,7 +354,7 @@ void ShowCurrentPartBoxes(Editor& e) {
   c.SetText(kNameBox, NameText(e.model.Header.PartNames[p]));
   c.SetText(kValueBoxX, FormatPanelNumber(at.x));
   c.SetText(kValueBoxY, FormatPanelNumber(at.y));
-  c.SetText(kValueBoxZ, FormatPanelNumber(at.z));
+  c.SetText(kValueBoxZ, FormatPanelNumber(FileZ(at)));
 }
 
 int PartButton(Editor& e, int id) {

@@ -254,7 +254,7 @@ void FillPartsPanel(Editor& editor) {
     const Vector3& at = model.Header.PartPositions[p];
     c.SetText(kValueBoxX, FormatPanelNumber(at.x));
     c.SetText(kValueBoxY, FormatPanelNumber(at.y));
-    c.SetText(kValueBoxZ, FormatPanelNumber(at.z));
+    c.SetText(kValueBoxZ, FormatPanelNumber(FileZ(at)));
     model.CurrentPart = p;
     BuildCurrentItemMarker(editor.view, model, MarkerKind::Part);
   }
@@ -469,7 +469,7 @@ void RefreshDummyPanel(Editor& editor, bool refill, bool names) {
     const Vector3& at = model.Header.DummyPositions[i];
     c.SetText(kValueBoxX, FormatPanelNumber(at.x));
     c.SetText(kValueBoxY, FormatPanelNumber(at.y));
-    c.SetText(kValueBoxZ, FormatPanelNumber(at.z));
+    c.SetText(kValueBoxZ, FormatPanelNumber(FileZ(at)));
   } else {
     for (int id : {kValueBoxX, kValueBoxY, kValueBoxZ}) c.SetText(id, "");
   }

@@ -182,7 +182,7 @@ TEST(MouseDrag, PartsModeMovesThePartAndShowsItsPosition) {
   // The right button moves z in the free camera, only while Z is enabled.
   f.Drag(kKeyRight, {400, 300}, {400, 350});
   EXPECT_FLOAT_EQ(f.PartPosition().z, 3.5f);
-  EXPECT_EQ(f.controls.Text(kValueBoxXId + 2), "3.500");
+  EXPECT_EQ(f.controls.Text(kValueBoxXId + 2), "-3.500");  // the box shows the file's z
   f.editing.AxisEnabled.Z = 0;
   EXPECT_EQ(f.Drag(kKeyRight, {400, 300}, {400, 350}).first, 2);
   EXPECT_FLOAT_EQ(f.PartPosition().z, 3.5f);

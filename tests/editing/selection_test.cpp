@@ -235,7 +235,7 @@ TEST(PartList, NameColumnSelectsAndDoubleClickShowsOnlyThatPart) {
   EXPECT_EQ(f.controls.Text(kNameBoxId), "wheel");
   EXPECT_EQ(f.controls.Text(kValueBoxXId), "1.500");
   EXPECT_EQ(f.controls.Text(kValueBoxXId + 1), "-2.250");
-  EXPECT_EQ(f.controls.Text(kValueBoxXId + 2), "0.333");
+  EXPECT_EQ(f.controls.Text(kValueBoxXId + 2), "-0.333");  // the file's z: memory's negated
   EXPECT_EQ(f.view.ItemMarker.Points[0].x, 1.0f);
   EXPECT_EQ(f.view.ItemMarker.Points[3].y, -1.75f);
   EXPECT_TRUE(f.Shown(0));

@@ -44,9 +44,10 @@ TEST_F(DummiesGui, AddCodeAndDeleteDummies) {
   ClickItem(kSpecialNameList, 1);
   EXPECT_EQ(Name(8), ":LICENSE_EURO");
   EXPECT_EQ(List(kDummyList)->item(8)->text(), ":LICENSE_EURO");
+  // The box takes the file's z (memory holds it negated).
   TypeIntoNextEntryBox("-2,5");
   Click(W(kValueBoxZ));
-  EXPECT_FLOAT_EQ(model().Header.DummyPositions[8].z, -2.5f);
+  EXPECT_FLOAT_EQ(model().Header.DummyPositions[8].z, 2.5f);
   ClickButton(kButtonDelete);
   EXPECT_EQ(Count(), n);
   EXPECT_EQ(List(kDummyList)->count(), n);
@@ -54,7 +55,7 @@ TEST_F(DummiesGui, AddCodeAndDeleteDummies) {
   ClickButton(1203);
   EXPECT_EQ(Count(), n + 1);
   EXPECT_EQ(Name(8), ":LICENSE_EURO");
-  EXPECT_FLOAT_EQ(model().Header.DummyPositions[8].z, -2.5f);
+  EXPECT_FLOAT_EQ(model().Header.DummyPositions[8].z, 2.5f);
 }
 
 // A list that shows an entry the name does not hold (a fifth letter that is no digit shows

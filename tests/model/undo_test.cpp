@@ -655,7 +655,8 @@ TEST(Undo, PartsUndoBringsBackADeletedPartAndShowsTheCurrentPart) {
   EXPECT_EQ(rig.model.TexturePixels[12345], 0x11223344u);
   EXPECT_EQ(rig.model.WorkingColors[1][1], (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
   ASSERT_GE(rig.hooks.calls.size(), 2u);
-  EXPECT_EQ(rig.hooks.calls[0], "part boxes :P0 0.000 0.250 -1.000");
+  // The boxes show the file's z; memory holds it negated.
+  EXPECT_EQ(rig.hooks.calls[0], "part boxes :P0 0.000 0.250 1.000");
   EXPECT_EQ(rig.hooks.calls[1], "RefillPartList");
 
   ASSERT_EQ(RedoStep(rig.store, rig.target), 1);

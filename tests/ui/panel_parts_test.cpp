@@ -141,7 +141,7 @@ TEST_F(PartsPanel, PartButtonsShowTheCurrentPartInTheBoxes) {
   EXPECT_EQ(C(kValueBoxX).text, "0.780");  // mirrored to the other side
   Send(kButtonCenter1);
   EXPECT_EQ(C(kValueBoxX).text, FormatPanelNumber(model().Header.PartPositions[1].x));
-  EXPECT_EQ(C(kValueBoxZ).text, FormatPanelNumber(model().Header.PartPositions[1].z));
+  EXPECT_EQ(C(kValueBoxZ).text, FormatPanelNumber(FileZ(model().Header.PartPositions[1])));
   Send(kButtonDelete);  // the next part becomes current
   EXPECT_EQ(C(kNameBox).text, Name(model().CurrentPart));
   EXPECT_EQ(C(kNameBox).text, ":HRFW");
