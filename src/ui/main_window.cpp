@@ -1,7 +1,8 @@
-// The main window's logic: creation, size, close, commands, scroll, mouse and idle steps.
+// The main window's logic: creation, size, close, the routing of commands, scroll, mouse and
+// idle steps. The menu and toolbar state is in menu_state.cpp, the car commands of the File
+// menu in car_commands.cpp.
 //
 // [SECTION] Helpers
-// [SECTION] Menu and toolbar state
 // [SECTION] View presentation
 // [SECTION] Animation
 // [SECTION] Files
@@ -11,8 +12,6 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <new>
 #include <vector>
 
 #include "editing/colors.h"
@@ -21,17 +20,14 @@
 #include "editing/mouse_editing.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
-#include "model/car_archive.h"
-#include "model/fce_io.h"
-#include "model/open_file.h"
-#include "model/texture.h"
-#include "ui/archive_files.h"
+#include "ui/car_commands.h"
 #include "ui/car_exchange.h"
 #include "ui/game_check.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
 #include "ui/panels.h"
 #include "ui/toolbar.h"
+#include "ui/window_helpers.h"
 #include "view3d/view.h"
 
 #ifndef VORNELLE_MAKER_PAGE
@@ -47,53 +43,9 @@ namespace {
 constexpr const char* kHelpPages[] = {"index.html",    "camera.html",  "parts.html",
                                       "surfaces.html", "dummies.html", "colors.html"};
 
-UndoTarget Target(Editor& e) { return UndoTarget{e.model, e.light, e.editing.SnapshotPending}; }
-
 MouseContext Mouse(Editor& e) {
   return MouseContext{
       e.model, e.view, e.light, e.editing, *e.platform.pointer, *e.platform.controls};
-}
-
-bool IsMenuId(int id) { return id >= kMenuFirst && id <= kMenuLast; }
-
-void ShowStatus(Editor& e, const std::string& text) {
-  if (e.host) e.host->ShowStatus(text);
-}
-
-void SetTitle(Editor& e, const std::string& title) {
-  e.WindowTitle = title;
-  if (e.host) e.host->SetTitle(title);
-}
-
-// The undo snapshot after a message that left SnapshotPending set. While the driver test
-// runs, the current part's vertices swing about their resting places (kept in
-// DriverMovementBackup); the state is recorded with the part at rest, so that no undo or redo
-// ever makes a swung pose the part's real shape.
-void SnapshotIfPending(Editor& e) {
-  if (!e.editing.SnapshotPending || !e.model.ModelLoaded) return;
-  UndoTarget target = Target(e);
-  CarModel& m = e.model;
-  const int p = m.CurrentPart;
-  std::vector<Vector3>& rest = e.view.DriverMovementBackup;
-  std::size_t first = 0, n = 0;
-  if ((e.view.AnimationFlags & kDriverMovement) && p >= 0 && p < m.PartCount()) {
-    first = static_cast<std::size_t>(std::max(m.Header.PartFirstVertex[p], 0));
-    n = std::min(rest.size(), static_cast<std::size_t>(std::max(m.Header.PartVertexCount[p], 0)));
-    if (first > m.Vertices.size() || n > m.Vertices.size() - first) n = 0;
-  }
-  const auto at = m.Vertices.begin() + static_cast<std::ptrdiff_t>(first);
-  std::swap_ranges(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n), at);
-  TakeSnapshot(e.undo, target, false);
-  std::swap_ranges(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n), at);
-}
-
-// Ends the mode's history and begins it again with its first state (after a save).
-void RestartUndoHistory(Editor& e) {
-  EndUndoHistory(e.undo, e.view.EditMode);
-  if (BeginUndoHistory(e.undo, e.view.EditMode)) {
-    UndoTarget target = Target(e);
-    TakeSnapshot(e.undo, target, true);
-  }
 }
 
 void FillDialogSetups(Editor& e) {
@@ -153,69 +105,6 @@ void ApplySettings(Editor& e, const SettingsValues& v) {
 
 }  // namespace
 
-// [SECTION] Menu and toolbar state -----------------------------------------------------------
-
-bool MenuGrayed(const Editor& editor, int id) {
-  return IsMenuId(id) && editor.Menu[id - kMenuFirst].grayed;
-}
-
-bool MenuChecked(const Editor& editor, int id) {
-  return IsMenuId(id) && editor.Menu[id - kMenuFirst].checked;
-}
-
-void EnableMenuItem(Editor& editor, int id, bool enabled) {
-  if (!IsMenuId(id)) return;
-  MenuItemState& item = editor.Menu[id - kMenuFirst];
-  if (item.grayed == !enabled) return;
-  item.grayed = !enabled;
-  if (editor.host) editor.host->MenuItemChanged(id);
-}
-
-void CheckMenuItem(Editor& editor, int id, bool checked) {
-  if (!IsMenuId(id)) return;
-  MenuItemState& item = editor.Menu[id - kMenuFirst];
-  if (item.checked == checked) return;
-  item.checked = checked;
-  if (editor.host) editor.host->MenuItemChanged(id);
-}
-
-void SyncViewMenu(Editor& editor) {
-  const std::uint32_t flags = editor.view.ViewFlags;
-  for (int i = 0; i < 4; ++i) {
-    const bool on = (flags & (1u << i)) != 0;
-    CheckMenuItem(editor, kCmdWireframes + i, on);
-    SetButtonState(editor, kButtonViewFlagFirst + i, on ? kButtonPushed : kButtonNormal);
-  }
-  const bool drawn = (flags & kViewWindows) != 0;
-  const bool transparent = (flags & kViewWindowsTransparent) != 0;
-  CheckMenuItem(editor, kCmdTransparentWindows, drawn && transparent);
-  CheckMenuItem(editor, kCmdSolidWindows, drawn && !transparent);
-  CheckMenuItem(editor, kCmdHideWindows, !drawn);
-}
-
-void SyncModeMenu(Editor& editor) {
-  for (int m = 0; m < 5; ++m) {
-    const bool current = m == editor.view.EditMode;
-    CheckMenuItem(editor, kCmdModeFirst + m, current);
-    SetButtonState(editor, kButtonModeFirst + m, current ? kButtonPushed : kButtonNormal);
-  }
-}
-
-void SyncToolbarWithMenu(Editor& editor) {
-  static constexpr int kPlain[][2] = {{1201, 1001}, {1202, 1002}, {1203, 1005}, {1204, 1006}};
-  for (const auto& pair : kPlain)
-    SetButtonState(editor, pair[0], MenuGrayed(editor, pair[1]) ? kButtonDisabled : kButtonNormal);
-  for (int item = 1008; item <= 1016; ++item) {
-    const bool grayed = MenuGrayed(editor, item), checked = MenuChecked(editor, item);
-    if (!grayed && !checked)
-      SetButtonState(editor, item + 222, kButtonNormal);
-    else if (!grayed && checked)
-      SetButtonState(editor, item + 222, kButtonPushed);
-    else if (grayed && !checked)
-      SetButtonState(editor, item + 222, kButtonDisabled);
-  }
-}
-
 // [SECTION] View presentation ----------------------------------------------------------------
 
 void RenderOnly(Editor& editor) {
@@ -269,11 +158,6 @@ bool IdleStep(Editor& editor) {
 
 // [SECTION] Files ----------------------------------------------------------------------------
 
-std::string FileTitleOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string HelpPagePath(Editor& editor) {
   const int mode = editor.view.EditMode;
   const char* page =
@@ -282,105 +166,6 @@ std::string HelpPagePath(Editor& editor) {
   if (!editor.InstalledHelpDirectory.empty() && !editor.platform.files->Exists(local))
     return editor.InstalledHelpDirectory + "/" + page;
   return local;
-}
-
-// Saves the car for the user: the presets edited in the Colors mode go into the header's
-// colour tables first, so they reach the file.
-static bool WriteModelFile(Editor& e, const std::string& target, FceFormat format,
-                           const SaveOptions& options) {
-  // The driver test swings the current part; the file and the undo state that follows the
-  // save get it at rest.
-  if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
-  StoreEditedColors(e.model);
-  // A car the game would refuse is saved only when the user says so.
-  if (!ConfirmSaveForTheGame(e)) return false;
-  return SaveCar(e.model, e.light, *e.platform.files, *e.platform.messages, e.car, target, format,
-                 options);
-}
-
-// The texture dialog, and the chosen file read as the car's texture. False when cancelled or
-// unreadable (then the car has no texture).
-static bool ChooseTexture(Editor& e) {
-  e.DialogTitle = "Open TGA texture file:";
-  FileDialogRequest request = DialogRequest(e.TextureDialog, e.DialogTitle, e.car.texturePath);
-  if (!e.platform.dialogs->OpenFile(request)) {
-    e.model.TextureLoaded = false;
-    return false;
-  }
-  e.TextureDialog.filter_index = request.filter_index;
-  return ReadChosenTexture(e.model, *e.platform.messages, *e.platform.files, e.car, request.path);
-}
-
-namespace {
-void CommandSaveAs(Editor& e);
-}  // namespace
-
-bool AskSaveBeforeClosing(Editor& editor) {
-  // Without a car there is nothing to save, whatever a failed load left in the flags.
-  if (!editor.model.ModelLoaded || !editor.model.Modified) return true;
-  switch (editor.platform.messages->ThreeWay("Save FCE file before closing?")) {
-    case Answer::Yes:
-      if (editor.car.file.empty()) {  // an imported car: the user names its file first
-        CommandSaveAs(editor);
-        return !editor.car.file.empty() && !editor.model.Modified;
-      }
-      if (!WriteModelFile(editor, CarPathText(editor.car), editor.model.SourceFormat, {}))
-        return false;
-      editor.model.Modified = false;
-      editor.editing.SnapshotPending = false;
-      // The saved state is the first state of the history again, so a cancelled Open
-      // leaves a working undo history behind.
-      RestartUndoHistory(editor);
-      return true;
-    case Answer::No:
-      return true;
-    case Answer::Cancel:
-    default:
-      return false;
-  }
-}
-
-int OpenModelFile(Editor& editor) {
-  Messages& messages = *editor.platform.messages;
-  FileSystem& files = *editor.platform.files;
-  auto fail = [&] {
-    editor.FileTitle.clear();
-    SetTitle(editor, "Vornelle");
-    return 0;
-  };
-
-  // The car is read into a model of its own and takes the place of the one on screen only
-  // once it loaded: a file that fails leaves the car, its record and its history as they were.
-  auto opened = std::make_unique<OpenedCar>();
-  TextureFound texture = TextureFound::Missing;
-  try {
-    auto fresh = std::make_unique<CarModel>();
-    fresh->CurrentPart = editor.model.CurrentPart;  // kept when the new car has that part
-    fresh->Modified = editor.model.Modified;
-    if (!OpenCar(editor.ModelPath, *fresh, editor.light, files, messages,
-                 ArchiveModelChooser(editor), *opened))
-      return fail();
-    texture = ReadCarTexture(*fresh, messages, files, *opened);
-    editor.model = std::move(*fresh);
-  } catch (const std::bad_alloc&) {
-    messages.Error("Out of memory!");
-    return fail();
-  }
-  editor.car = std::move(opened->source);
-  opened.reset();  // the archive's bytes are not needed any more
-  editor.ModelPath = editor.car.file;
-  editor.FileTitle = CarTitle(editor.car);
-  SetTitle(editor, "Vornelle: " + editor.FileTitle);
-
-  // A missing or damaged texture: the user may pick another one.
-  if (texture == TextureFound::Missing) messages.Error(TextureNotFoundText(editor.car));
-  if (texture != TextureFound::Read) ChooseTexture(editor);
-
-  FinishCarLoad(editor.model, messages,
-                [&editor](const std::string& text) { ShowStatus(editor, text); });
-  ResetViewsForNewCar(editor.view, editor.model);
-  ResetLight(editor.view, editor.light);
-  return 1;
 }
 
 // [SECTION] Creation, size and close ---------------------------------------------------------
@@ -516,142 +301,6 @@ void ShowNewModel(Editor& e) {
 }
 
 namespace {
-
-// Opens `path` once the save question has been answered: File > Open after its dialog, and
-// every other way a file arrives (command line, drop, recent files).
-void OpenChosenFile(Editor& e, const std::string& path) {
-  StopAnimation(e);
-  // What a file that cannot even be opened must leave in place.
-  const std::string oldPath = e.ModelPath, oldTitle = e.FileTitle, oldWindowTitle = e.WindowTitle;
-  e.ModelPath = path;
-  if (OpenModelFile(e)) {
-    ShowNewModel(e);
-    NoteRecentFile(e, CarPathText(e.car));
-  } else if (e.model.ModelLoaded) {
-    // The file could not be opened: the model in memory stays, and so do its record, its
-    // title and the menus, so a later Save cannot write it over the file that failed.
-    e.ModelPath = oldPath;
-    e.FileTitle = oldTitle;
-    SetTitle(e, oldWindowTitle);
-  } else {
-    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
-                   1020, kCmdLoadTexture, kCmdExportCar})
-      EnableMenuItem(e, id, false);
-    EnableGameCheckItems(e, false);
-    // No model: no panel may act on the released one.
-    ShowPanel(e, e.view.EditMode, false);
-    EndUndoHistory(e.undo, e.view.EditMode);
-    e.view.EditMode = kModeCameraLight;
-    SyncModeMenu(e);  // the checks tell the mode the next load starts in
-    FillViewGrey(e.view.Buffers);
-  }
-  SyncToolbarWithMenu(e);
-  RedrawView(e);
-}
-
-void CommandOpen(Editor& e) {
-  if (!AskSaveBeforeClosing(e)) return;
-  e.DialogTitle = "Open NFS4 FCE file:";
-  FileDialogRequest request = DialogRequest(e.FceOpenDialog, e.DialogTitle, e.ModelPath);
-  if (e.platform.dialogs->OpenFile(request)) {
-    e.FceOpenDialog.filter_index = request.filter_index;
-    OpenChosenFile(e, request.path);
-    return;
-  }
-  SyncToolbarWithMenu(e);
-  RedrawView(e);
-}
-
-// File > Load texture...: the texture dialog; a texture that was read becomes the car's and
-// is shown; one that could not be read leaves the car without a texture.
-void CommandLoadTexture(Editor& e) {
-  if (!e.model.ModelLoaded) return;
-  StopAnimation(e);
-  if (e.view.EditMode == kModeColors && e.model.TextureLoaded) RestoreTexture(e.model);
-  // Cancelling or a file that cannot be read changes nothing: the old texture stays.
-  std::vector<std::uint32_t> oldPixels = e.model.TexturePixels;
-  const bool oldLoaded = e.model.TextureLoaded;
-  const CarSource oldCar = e.car;
-  const bool read = ChooseTexture(e);
-  if (!read) {
-    e.model.TexturePixels = std::move(oldPixels);
-    e.model.TextureLoaded = oldLoaded;
-    e.car = oldCar;
-  }
-  if (e.model.TextureLoaded) {
-    EnableMenuItem(e, kCmdTextures, true);
-    e.view.ViewFlags = (e.view.ViewFlags | kViewTextures) & ~kViewSolid;
-    if (e.view.EditMode == kModeColors) ApplyPresetToTexture(e.model, e.model.CurrentColor);
-    if (read) ShowStatus(e, "Loaded texture " + FileTitleOf(e.car.texturePath));
-  } else {
-    EnableMenuItem(e, kCmdTextures, false);
-    if (e.view.ViewFlags & kViewTextures)
-      e.view.ViewFlags = (e.view.ViewFlags & ~kViewTextures) | kViewSolid;
-  }
-  SyncViewMenu(e);
-  SyncToolbarWithMenu(e);
-  TransformAndRender(e);
-  RedrawView(e);
-}
-
-// A recent file: one that is gone leaves the list with a message; any other opens after the
-// save question.
-void CommandRecentFile(Editor& e, int index) {
-  if (index < 0 || index >= static_cast<int>(e.RecentFiles.size())) return;
-  // An archive's entry is kept as "A.viv:NAME.fce": it opens again without the list.
-  const std::string path = e.RecentFiles[index];
-  if (!e.platform.files->Exists(CarFileOf(path))) {
-    e.RecentFiles.erase(e.RecentFiles.begin() + index);
-    e.platform.messages->Error("File '" + path +
-                               "' not found!\nIt was removed from the recent files.");
-    return;
-  }
-  OpenFileByName(e, path);
-}
-
-bool SaveTo(Editor& e, const std::string& target, FceFormat format,
-            const SaveOptions& options = {}) {
-  const TextureHome texture = e.car.texture;
-  const std::string texturePath = e.car.texturePath;
-  if (!WriteModelFile(e, target, format, options)) return false;
-  std::string status = "Saved " + FileTitleOf(e.car.file);
-  // A texture file that went along is named.
-  if (e.car.texture == TextureHome::File &&
-      (texture != TextureHome::File || texturePath != e.car.texturePath))
-    status += " with " + FileTitleOf(e.car.texturePath);
-  const std::string forTheGame = GameWarningsNote(e);
-  if (!forTheGame.empty()) status += "; " + forTheGame;
-  ShowStatus(e, status);
-  NoteRecentFile(e, CarPathText(e.car));
-  e.model.Modified = false;
-  e.editing.SnapshotPending = false;
-  RestartUndoHistory(e);
-  // Saving recomputed the normals and cleared the light's intensities.
-  TransformAndRender(e);
-  RedrawView(e);
-  return true;
-}
-
-void CommandSaveAs(Editor& e) {
-  e.DialogTitle = "Save NFS4 FCE file as:";
-  // The filters choose the format; the dialog starts at the one the car came from.
-  // A car from an archive starts at the archive filter, which keeps the car's own format.
-  e.FceSaveDialog.filter_index = !e.car.entry.empty()                      ? 3
-                                 : e.model.SourceFormat == FceFormat::Fce3 ? 2
-                                                                           : 1;
-  FileDialogRequest request = DialogRequest(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
-  if (!e.platform.dialogs->SaveFile(request)) return;
-  e.FceSaveDialog.filter_index = request.filter_index;
-  const FceFormat format = request.filter_index == 2   ? FceFormat::Fce3
-                           : request.filter_index == 3 ? e.model.SourceFormat
-                                                       : FceFormat::Fce4;
-  SaveOptions options;
-  options.takeTextureAlong = true;
-  if (!SaveTo(e, request.path, format, options)) return;  // the old record, title and history stay
-  e.ModelPath = e.car.file;
-  e.FileTitle = CarTitle(e.car);
-  SetTitle(e, "Vornelle: " + e.FileTitle);
-}
 
 void CommandMode(Editor& e, int mode) {
   StopAnimation(e);
@@ -849,23 +498,6 @@ int MenuItemOfButton(int id) {
 }
 
 }  // namespace
-
-void OpenFileByName(Editor& editor, const std::string& path) {
-  editor.AboutShown = false;
-  if (!AskSaveBeforeClosing(editor)) return;
-  // A relative path is the shell's: the folder the program started in, not the one the
-  // settings made current.
-  OpenChosenFile(editor, ResolveCarPath(path, editor.ProgramDirectory));
-  SnapshotIfPending(editor);
-}
-
-void NoteRecentFile(Editor& editor, const std::string& path) {
-  if (path.empty()) return;
-  auto& list = editor.RecentFiles;
-  list.erase(std::remove(list.begin(), list.end(), path), list.end());
-  list.insert(list.begin(), path);
-  if (list.size() > static_cast<std::size_t>(kRecentFileCount)) list.resize(kRecentFileCount);
-}
 
 void OnCommand(Editor& editor, int id, int code, bool fromControl) {
   if (id == kCmdDeleteCurrent && !fromControl) {
