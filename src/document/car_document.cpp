@@ -304,6 +304,27 @@ bool TextureBytes(const CarModel& model, const CarSource& car, FileSystem& files
   }
 }
 
+// The boxes of a save's own steps: each error ends by saying that the car is not saved, and
+// why a save reads at all when it was reading that failed.
+class NotSavedMessages final : public Messages {
+ public:
+  NotSavedMessages(Messages& target, const char* why) : target_(target), why_(why) {}
+  void Error(const std::string& text) override {
+    target_.Error(text.find("not saved") != std::string::npos ? text : text + why_);
+  }
+  void Message(const std::string& text) override { target_.Message(text); }
+  bool Question(const std::string& text) override { return target_.Question(text); }
+  Answer ThreeWay(const std::string& text) override { return target_.ThreeWay(text); }
+
+ private:
+  Messages& target_;
+  const char* why_;
+};
+
+constexpr const char* kNotSaved = "\nThe car is not saved!";
+constexpr const char* kReadForSaving =
+    "\nSaving reads the archive again, to keep its other entries: the car is not saved!";
+
 bool SaveIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                      CarSource& car, const std::string& archivePath, std::string entry,
                      FceFormat format, const SaveOptions& options) {
@@ -317,7 +338,8 @@ bool SaveIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages&
   else if (files.Exists(archivePath))
     base = archivePath;
   LoadedArchive archive;
-  if (!base.empty() && !ReadCarArchive(files, messages, base, archive)) return false;
+  NotSavedMessages reading(messages, kReadForSaving), writing(messages, kNotSaved);
+  if (!base.empty() && !ReadCarArchive(files, reading, base, archive)) return false;
 
   // The texture goes into the archive as the model's texture entry: always when it is
   // pending, on Save as when it lives elsewhere and the archive has none of its own.
@@ -333,7 +355,7 @@ bool SaveIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages&
   if (carry && TextureBytes(model, car, files, messages, fromArchive ? &archive : nullptr, texture))
     also.push_back(ArchiveBlock{textureName, texture.data(), texture.size()});
 
-  if (!StoreModelInArchive(model, light, files, messages, archive, entry, archivePath, format,
+  if (!StoreModelInArchive(model, light, files, writing, archive, entry, archivePath, format,
                            also))
     return false;
   car.file = archivePath;
@@ -352,7 +374,8 @@ bool SaveIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages&
 bool SaveIntoFile(CarModel& model, Light& light, FileSystem& files, Messages& messages,
                   CarSource& car, const std::string& path, FceFormat format,
                   const SaveOptions& options) {
-  if (!WriteModelFile(model, light, files, messages, path, format)) return false;
+  NotSavedMessages writing(messages, kNotSaved);
+  if (!WriteModelFile(model, light, files, writing, path, format)) return false;
   const CarSource before = car;
   car.file = path;
   car.entry.clear();

@@ -36,6 +36,15 @@ std::string Messages::SystemErrorText(int code, const std::string& action,
     return "'" + path + "' is not a regular file (a pipe, a device or a socket)!";
   if (code == kFileInUse)
     return "'" + path + "' is open in another program that does not share it: close it there first!";
+  if (code > kFolderRefuses && code < kFolderRefuses + kNotARegularFile) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos
+            ? "the current folder"
+            : "its folder '" + (slash == 0 ? std::string("/") : path.substr(0, slash)) + "'";
+    return SystemErrorText(code - kFolderRefuses, action, path) + ": " + folder +
+           " takes no new file (the new content is written beside the file first)";
+  }
   std::string text = "Error:" + std::to_string(code);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
   const char* words = ::strerrordesc_np(code);  // unlike strerror, safe on any thread
@@ -438,7 +447,10 @@ class Posix final : public FileSystem {
     if (exists && ::faccessat(AT_FDCWD, real.c_str(), W_OK, AT_EACCESS) != 0) return nullptr;
     std::string temporary;
     const int fd = MakeTemporaryFile(FolderOf(real), exists ? 0600 : options.newMode, temporary);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      if (errno == EACCES || errno == EPERM || errno == EROFS) errno += kFolderRefuses;
+      return nullptr;
+    }
     return std::make_unique<PosixReplacement>(fd, messages, path, temporary, real, exists, st,
                                               options.durable, options.replaceExisting);
   }

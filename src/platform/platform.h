@@ -63,6 +63,10 @@ class NoMessages final : public Messages {
 constexpr int kNotARegularFile = 100000;
 // The errno for a file another program holds open without sharing it (Windows).
 constexpr int kFileInUse = 100001;
+// Added to the system's code when the target's folder takes no new file (the safe writer
+// makes the new content beside the old file): "Error:13 (Permission denied) writing
+// 'ro/a.viv': its folder 'ro' takes no new file, ...".
+constexpr int kFolderRefuses = 200000;
 
 // [SECTION] Files ----------------------------------------------------------------------------
 

@@ -188,6 +188,40 @@ TEST_F(CarDocument, APendingTextureGoesIntoTheArchiveOrBesideThePlainFile) {
   EXPECT_EQ(intoFile.texturePath, "/cars/new00.tga");
 }
 
+TEST_F(CarDocument, AFailedSaveSaysSavingAndThatTheCarIsNotSaved) {
+  hp.files.files["/viv/car.viv"] = Pack({{"car.fce", fce}, {"carp.txt", {'m'}}});
+  ASSERT_TRUE(Open("/viv/car.viv"));
+  hp.messages.shown.clear();
+  // The archive went away while the car was open: Save cannot keep its other entries.
+  hp.files.files.erase("/viv/car.viv");
+  CarSource car = opened.source;
+  EXPECT_FALSE(SaveCar(*model, light, hp.files, hp.messages, car, "/viv/car.viv", FceFormat::Fce4));
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0],
+            "Error: Error:2 (No such file or directory) reading '/viv/car.viv'\nSaving reads the "
+            "archive again, to keep its other entries: the car is not saved!");
+  EXPECT_EQ(hp.files.files.count("/viv/car.viv"), 0u);
+
+  // A plain file that cannot be written.
+  hp.messages.shown.clear();
+  hp.files.fail_create.insert("/cars/locked.fce");
+  CarSource plain = opened.source;
+  EXPECT_FALSE(SaveCar(*model, light, hp.files, hp.messages, plain, "/cars/locked.fce",
+                       FceFormat::Fce4));
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0],
+            "Error: Error:13 (Permission denied) writing '/cars/locked.fce'\nThe car is not saved!");
+  // A model into an entry that is no model says so once.
+  hp.messages.shown.clear();
+  hp.files.files["/viv/car.viv"] = Pack({{"car.fce", fce}, {"carp.txt", {'m'}}});
+  CarSource entry = opened.source;
+  EXPECT_FALSE(SaveCar(*model, light, hp.files, hp.messages, entry, "/viv/car.viv:carp.txt",
+                       FceFormat::Fce4));
+  ASSERT_EQ(hp.messages.shown.size(), 1u);
+  EXPECT_EQ(hp.messages.shown[0].find("The car is not saved"), std::string::npos);
+  EXPECT_NE(hp.messages.shown[0].find("the car is not saved!"), std::string::npos);
+}
+
 TEST_F(CarDocument, SaveAsTakesATextureFileIntoAnArchiveThatHasNone) {
   hp.files.files["/cars/demo.fce"] = fce;
   hp.files.files["/cars/demo00.tga"] = tga;

@@ -158,7 +158,7 @@ TEST_F(Cli, AResaveIntoAFolderThatDoesNotExistFailsAndLeavesNothing) {
   const CliRun r = RunCli("resave '" + Sample() + "' '" + Path("no/such/out.fce") + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Error:2 (No such file or directory) writing '" +
-                       Path("no/such/out.fce") + "'\n");
+                       Path("no/such/out.fce") + "'\nThe car is not saved!\n");
 }
 
 TEST_F(Cli, PlainlyForeignFilesAndPipesAreRefusedAtOnceNamingTheFile) {

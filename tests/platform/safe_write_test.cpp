@@ -192,7 +192,10 @@ TEST_F(SafeWrite, AReadOnlyTargetOrFolderIsRefusedNamingTheFileAndKeptAsItWas) {
     // The folder takes no new file, though the file itself may be written.
     if (Save(*fs, m, inShut, "new")) bad |= 4;
     if (m.shown.size() != 2 ||
-        m.shown[1] != "Error: Error:13 (Permission denied) writing '" + inShut + "'")
+        m.shown[1] != "Error: Error:13 (Permission denied) writing '" + inShut +
+                           "': its folder '" + inShut.substr(0, inShut.rfind('/')) +
+                           "' takes no new file (the new content is written beside the file "
+                           "first)")
       bad |= 8;
     return bad;
   });
