@@ -1,7 +1,8 @@
 // vornelle-cli export IN.fce PART OUT.obj|OUT.dxf: writes one part as the editor's Export
-// part command does. vornelle-cli import IN.fce PARTFILE OUT.fce [--at INDEX]: adds the part
-// file's mesh as a new part where the editor's Import part command puts it while part INDEX
-// is current, and saves as the editor's Save does.
+// part command does (an OBJ with its MTL beside it). vornelle-cli import IN.fce PARTFILE
+// OUT.fce [--at INDEX | --replace PART]: adds the part file's mesh as a new part where the
+// editor's Import part command puts it while part INDEX is current, or puts it in the place
+// of part PART (index or name) at that part's position; then saves as the editor's Save does.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,11 @@ int RunExport(int argc, char** argv) {
 int RunImport(int argc, char** argv) {
   const CliCommand& command = *FindCommand("import");
   int at = 0;
+  const char* replace = nullptr;
   if (argc == 6 && std::strcmp(argv[4], "--at") == 0) {
     if (!ParseIndex(argv[5], at)) return UsageError(command);
+  } else if (argc == 6 && std::strcmp(argv[4], "--replace") == 0) {
+    replace = argv[5];
   } else if (argc != 4) {
     return UsageError(command);
   }
@@ -99,20 +103,34 @@ int RunImport(int argc, char** argv) {
   auto car = std::make_unique<LoadedCar>();
   if (!LoadCarFile(argv[1], *car, *files, messages)) return 1;
   CarModel& model = car->model;
-  if (at < 0 || at > model.PartCount()) {
-    std::fprintf(stderr, "vornelle-cli import: --at must be 0..%d\n", model.PartCount());
-    return 1;
-  }
-  model.CurrentPart = at;
   ImportSummary summary;
-  if (!ReadPartFile(*files, messages, argv[2], format, model, car->light, kDefaultWeldTolerance,
-                    &summary)) {
-    return 1;
+  if (replace) {
+    const int part = FindPart(model, replace);
+    if (part < 0) {
+      std::fprintf(stderr, "vornelle-cli import: no part '%s' (the file has %d parts)\n", replace,
+                   model.PartCount());
+      return 1;
+    }
+    PartFileContent content;
+    if (!ReadPartFileContent(*files, messages, argv[2], format, content) ||
+        !ReplaceImportedPart(model, car->light, messages, kDefaultWeldTolerance, part, content,
+                             &summary))
+      return 1;
+  } else {
+    if (at < 0 || at > model.PartCount()) {
+      std::fprintf(stderr, "vornelle-cli import: --at must be 0..%d\n", model.PartCount());
+      return 1;
+    }
+    model.CurrentPart = at;
+    if (!ReadPartFile(*files, messages, argv[2], format, model, car->light, kDefaultWeldTolerance,
+                      &summary)) {
+      return 1;
+    }
   }
   const int k = model.CurrentPart;
   if (!SaveCarFile(argv[3], *car, *files, messages)) return 1;
   std::fprintf(stderr, "%s\n", ImportSummaryText(summary).c_str());
-  std::printf("imported part %d '%s': %d triangles, %d vertices\n", k,
+  std::printf("%s part %d '%s': %d triangles, %d vertices\n", replace ? "replaced" : "imported", k,
               NameText(model.Header.PartNames[k]).c_str(), model.Header.PartTriangleCount[k],
               model.Header.PartVertexCount[k]);
   return 0;

@@ -25,7 +25,7 @@ const CliCommand kCommands[] = {
     {"resave", "IN.fce OUT.fce", RunResave},
     {"convert", "IN.fce OUT.fce --to fce4|fce3", RunConvert},
     {"export", "IN.fce PART OUT.obj|OUT.dxf", RunExport},
-    {"import", "IN.fce PARTFILE.obj|PARTFILE.dxf OUT.fce [--at INDEX]", RunImport},
+    {"import", "IN.fce PARTFILE.obj|PARTFILE.dxf OUT.fce [--at INDEX | --replace PART]", RunImport},
     {"render",
      "IN.fce OUT.png [--size WxH] [--view 0..6] [--flags HEX] [--mode 0..4] [--azimuth Q] "
      "[--elevation Q] [--distance D] [--light-azimuth Q] [--light-elevation Q] "

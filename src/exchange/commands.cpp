@@ -22,32 +22,44 @@ std::string WithoutExtension(const std::string& path) {
 
 int WritePartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
                   const CarModel& model, int part, const std::string& texturePath) {
-  const bool written = WriteFileSafely(files, messages, path, [&](File& file) {
-    return format == PartFormat::Obj ? WriteObjPart(file, model, part, texturePath) != 0
-                                     : WriteDxfPart(file, model, part) != 0;
-  });
-  return written ? 1 : 0;
+  if (format == PartFormat::Dxf) {
+    return WriteFileSafely(files, messages, path,
+                           [&](File& file) { return WriteDxfPart(file, model, part) != 0; })
+               ? 1
+               : 0;
+  }
+  // The OBJ names its material file, which names the texture, as modelling programs expect.
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string mtlPath = WithoutExtension(path) + ".mtl";
+  const std::string mtlName = mtlPath.substr(folder.size());
+  if (!WriteFileSafely(files, messages, path, [&](File& file) {
+        return WriteObjPart(file, model, part, texturePath, mtlName) != 0;
+      }))
+    return 0;
+  const std::string mtl = PartMtlText(texturePath, folder);
+  return WriteFileSafely(files, messages, mtlPath, mtl.data(), mtl.size()) ? 1 : 0;
 }
 
-int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
-                 CarModel& model, Light& light, float tolerance, ImportSummary* summary) {
+bool ReadPartFileContent(FileSystem& files, Messages& messages, const std::string& path,
+                         PartFormat format, PartFileContent& content) {
   errno = 0;
   std::unique_ptr<File> file = files.OpenForReading(path);
   if (!file) {
     messages.SystemError(errno ? errno : EIO, "reading", path);
-    return 0;
+    return false;
   }
   errno = 0;
   const std::int64_t size = file->Size();
   if (size < 0) {
     messages.SystemError(errno ? errno : EIO, "reading", path);
     file->Close();
-    return 0;
+    return false;
   }
   if (static_cast<std::uint64_t>(size) > kMaxPartFileSize) {
     file->Close();
     messages.Error(kPartFileTooLarge);
-    return 0;
+    return false;
   }
   std::vector<std::uint8_t> bytes;
   try {
@@ -55,14 +67,24 @@ int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path,
   } catch (const std::bad_alloc&) {
     file->Close();
     messages.Error("Out of memory!");
-    return 0;
+    return false;
   }
   const bool read = bytes.empty() || file->Read(bytes.data(), bytes.size());
   file->Close();
-  if (!read) return 0;
-  return format == PartFormat::Obj
-             ? ReadObjPart(model, light, messages, tolerance, bytes.data(), bytes.size(), summary)
-             : ReadDxfPart(model, light, messages, tolerance, bytes.data(), bytes.size(), summary);
+  if (!read) return false;
+  std::string error;
+  const bool parsed = format == PartFormat::Obj
+                          ? ParseObjPart(bytes.data(), bytes.size(), content, error)
+                          : ParseDxfPart(bytes.data(), bytes.size(), content, error);
+  if (!parsed) messages.Error(error);
+  return parsed;
+}
+
+int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
+                 CarModel& model, Light& light, float tolerance, ImportSummary* summary) {
+  PartFileContent content;
+  if (!ReadPartFileContent(files, messages, path, format, content)) return 0;
+  return InsertImportedPart(model, light, messages, tolerance, model.CurrentPart, content, summary);
 }
 
 namespace {

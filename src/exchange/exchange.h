@@ -118,7 +118,14 @@ class LineReader {
 // would end the line (OBJ's line continuation) as '_'.
 // Result 1 when every byte was written, 0 on the first failed write (the file showed the
 // system error box; what was written stays). Closes `file` in every case.
-int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath);
+// With `mtlName` not empty, "mtllib <mtlName>" comes before the "g" line.
+int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath,
+                 const std::string& mtlName = "");
+
+// The MTL beside a part OBJ: one material named as WriteObjPart's "usemtl" names it, with
+// "map_Kd" naming the texture file (its bare name when it lies in `objFolder`, else its
+// path as given); no map_Kd without a texture path. Lines end with CR LF.
+std::string PartMtlText(const std::string& texturePath, const std::string& objFolder);
 
 // Writes part `part` as DXF: 999 comment records (kDxfHeader, name, position, groups,
 // smoothing rows, kDxfWinding), an ENTITIES section with one 3DFACE per triangle, each
@@ -215,8 +222,22 @@ bool ParseDxfPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
 // (InitializeNormals with `tolerance`) and DamagedVertices = Vertices. Result 1; 0 when
 // InsertPartSlot failed (after its message, model unchanged).
 // When `summary` is given, it tells what came in.
+// A name the content brings that another part already has (part `k` and part `skip` do not
+// count) gets the first free suffix "-2", "-3", ..., cut to fit the name field.
 int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float tolerance, int k,
-                       const PartFileContent& content, ImportSummary* summary = nullptr);
+                       const PartFileContent& content, ImportSummary* summary = nullptr,
+                       int skip = -1);
+
+// `name` (cut to 63 bytes) when no part but `k` and `skip` has it, else the name with the
+// first free suffix "-2", "-3", ... (the name cut so that name and suffix fit 63 bytes).
+std::string FreePartName(const CarModel& model, const std::string& name, int k, int skip = -1);
+
+// Replaces part k by `content`: the new part takes k's place, position and Shown bit and
+// driver mark, and k's name when the file names none (a name the file gives is made free of
+// the other parts' names); the old part is removed. The new part is current. Result 1; 0
+// after a message with the model unchanged (k out of range gives 0 without a message).
+int ReplaceImportedPart(CarModel& model, Light& light, Messages& messages, float tolerance, int k,
+                        const PartFileContent& content, ImportSummary* summary = nullptr);
 
 // Parse and insert at model.CurrentPart. Result 1 imported; 0 after a message (refused file
 // or failed insertion), the model unchanged.
@@ -240,7 +261,8 @@ std::string WithoutExtension(const std::string& path);
 
 enum class PartFormat { Obj, Dxf };
 
-// Writes part `part` to `path` in `format` (texturePath as WriteObjPart takes it). The text
+// Writes part `part` to `path` in `format` (texturePath as WriteObjPart takes it); an OBJ
+// gets its MTL (PartMtlText) beside it as <path without extension>.mtl, named by mtllib. The text
 // goes to a temporary file beside the target, which is renamed over the target only when
 // every byte was written, so a failed export never leaves a half file in place of an older
 // one. A file that cannot be created or renamed shows the system error box (write failures
@@ -254,6 +276,11 @@ int WritePartFile(FileSystem& files, Messages& messages, const std::string& path
 // imported, 0 with the model unchanged.
 int ReadPartFile(FileSystem& files, Messages& messages, const std::string& path, PartFormat format,
                  CarModel& model, Light& light, float tolerance, ImportSummary* summary = nullptr);
+
+// Reads and parses the part file at `path` (the boxes and limits of ReadPartFile) without
+// touching any model. False after the message.
+bool ReadPartFileContent(FileSystem& files, Messages& messages, const std::string& path,
+                         PartFormat format, PartFileContent& content);
 
 // Export part as: title "Export part as:"; an empty part file path starts from `loadedPath`;
 // the extension is removed before the save dialog is shown. Cancel: 0, nothing written.

@@ -197,6 +197,7 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
     Triangle current;  // group and flags for the next face's triangles
     int row = 0;
     bool ours = false, counterClockwise = false;
+    std::string objectName, groupName;  // the first "o" and "g" names, for a file without ours
     LineReader reader(bytes, size);
     reader.JoinContinuedLines();
     std::string_view line, rest;
@@ -230,7 +231,9 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
       while (keyEnd < line.size() && !IsBlank(line[keyEnd])) ++keyEnd;
       const std::string_view key = line.substr(0, keyEnd);
       rest = line.substr(keyEnd);
-      if (key == "v") {
+      if ((key == "o" && objectName.empty()) || (key == "g" && groupName.empty())) {
+        (key == "o" ? objectName : groupName) = std::string(TrimBlanks(rest).substr(0, kNameLength - 1));
+      } else if (key == "v") {
         if (content.vertices.size() >= kMaxImportedVertices)
           return Refuse(content, error, kPartFileTooManyVertices);
         Vector3 v;
@@ -267,6 +270,8 @@ bool ParseObjPart(const std::uint8_t* bytes, std::size_t size, PartFileContent& 
       }
     }
     if (content.triangles.empty()) return Refuse(content, error, kPartFileNoFaces);
+    if (!content.has_name && !objectName.empty()) SetName(content, objectName);
+    if (!content.has_name && !groupName.empty()) SetName(content, groupName);
     if (content.vertices.size() > 3 * content.triangles.size()) KeepUsedVertices(content);
     if (!ours || counterClockwise) TurnFacesRound(content);
     if (!NumbersInRange(content)) return Refuse(content, error, kPartFileBadNumber);
@@ -548,8 +553,23 @@ std::string ImportSummaryText(const ImportSummary& summary) {
          count(summary.split_polygons, "polygon", "polygons") + " split into triangles";
 }
 
+std::string FreePartName(const CarModel& model, const std::string& name, int k, int skip) {
+  auto used = [&](const std::string& candidate) {
+    for (int p = 0; p < model.PartCount(); ++p)
+      if (p != k && p != skip && NameText(model.Header.PartNames[p]) == candidate) return true;
+    return false;
+  };
+  const std::string base = name.substr(0, kNameLength - 1);
+  if (!used(base)) return base;
+  for (int n = 2;; ++n) {  // at most 64 parts: a free number comes soon
+    const std::string suffix = "-" + std::to_string(n);
+    const std::string candidate = base.substr(0, kNameLength - 1 - suffix.size()) + suffix;
+    if (!used(candidate)) return candidate;
+  }
+}
+
 int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float tolerance, int k,
-                       const PartFileContent& content, ImportSummary* summary) {
+                       const PartFileContent& content, ImportSummary* summary, int skip) {
   const int m = static_cast<int>(content.triangles.size());
   const int n = static_cast<int>(content.vertices.size());
   if (m > kMaxImportedTriangles || n > 3 * m) {
@@ -567,8 +587,8 @@ int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float 
   if (content.has_name) {
     auto& field = header.PartNames[k];
     field.fill('\0');
-    std::memcpy(field.data(), content.name.data(),
-                std::min<std::size_t>(content.name.size(), kNameLength - 1));
+    const std::string name = FreePartName(model, content.name, k, skip);
+    std::memcpy(field.data(), name.data(), std::min<std::size_t>(name.size(), kNameLength - 1));
   }
   header.PartPositions[k] = content.position;
   model.GroupCount[k] = content.group_count;
@@ -609,6 +629,30 @@ int InsertImportedPart(CarModel& model, Light& light, Messages& messages, float 
     summary->vertices = used;
     summary->split_polygons = content.split_polygons;
   }
+  return 1;
+}
+
+int ReplaceImportedPart(CarModel& model, Light& light, Messages& messages, float tolerance, int k,
+                        const PartFileContent& content, ImportSummary* summary) {
+  if (k < 0 || k >= model.PartCount()) return 0;
+  const Vector3 position = model.Header.PartPositions[k];
+  const std::array<char, kNameLength> name = model.Header.PartNames[k];
+  const std::uint32_t kept = model.PartFlags[k] & (kPartShown | kDriverPartMark);
+  if (!InsertImportedPart(model, light, messages, tolerance, k, content, summary, k + 1)) return 0;
+  // The new part is at k, the old one at k + 1.
+  if (!DeletePart(model, light, messages, k + 1)) {
+    DeletePart(model, light, messages, k);  // back to the car as it was
+    return 0;
+  }
+  FceHeader& h = model.Header;
+  h.PartPositions[k] = position;
+  if (!content.has_name) h.PartNames[k] = name;
+  model.PartFlags[k] = (model.PartFlags[k] & ~(kPartShown | kDriverPartMark)) | kept;
+  model.CurrentPart = k;
+  for (int p = 0; p < model.PartCount(); ++p) model.PartFlags[p] &= ~kPartCurrent;
+  model.PartFlags[k] |= kPartCurrent;
+  model.PartRadius[k] = ComputePartRadius(model, k);
+  if (summary) summary->name = NameText(h.PartNames[k]);
   return 1;
 }
 

@@ -140,7 +140,22 @@ void WriteDxfPoint(std::string& out, char digit, const Vector3& vertex) {
   out += "\r\n";
 }
 
-int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath) {
+std::string PartMtlText(const std::string& texturePath, const std::string& objFolder) {
+  std::string out = "# Material of a part exported by Vornelle\r\nnewmtl ";
+  out += texturePath.empty() ? std::string("Texture") : ObjLine(FileTitle(texturePath));
+  out += "\r\nKa 0 0 0\r\nKd 1 1 1\r\nKs 0 0 0\r\nd 1\r\n";
+  if (!texturePath.empty()) {
+    const std::size_t slash = texturePath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : texturePath.substr(0, slash + 1);
+    out += "map_Kd ";
+    out += ObjLine(folder == objFolder ? FileTitle(texturePath) : texturePath);
+    out += "\r\n";
+  }
+  return out;
+}
+
+int WriteObjPart(File& file, const CarModel& model, int part, const std::string& texturePath,
+                 const std::string& mtlName) {
   TextSink sink(file);
   std::string& out = sink.text();
   const std::string name = ObjLine(NameLine(model, part));
@@ -153,7 +168,13 @@ int WriteObjPart(File& file, const CarModel& model, int part, const std::string&
   out += "\r\n";
   AppendPartComments(out, model, part, name, "# ");
   out += kObjWindingLine;
-  out += "\r\n\r\ng ";
+  out += "\r\n\r\n";
+  if (!mtlName.empty()) {
+    out += "mtllib ";
+    out += ObjLine(mtlName);
+    out += "\r\n";
+  }
+  out += "g ";
   out += name;
   out += "\r\nusemtl ";
   out += texturePath.empty() ? std::string("Texture") : ObjLine(FileTitle(texturePath));

@@ -48,9 +48,13 @@ TEST_F(Commands, ExportAsksWithTheModelPathAndWritesTheChosenFormat) {
   EXPECT_EQ(partFilePath, "/cars/body.obj");
   ASSERT_EQ(host.files.files.count("/cars/body.obj"), 1u);
   EXPECT_EQ(Text(host.files.files["/cars/body.obj"]),
-            Text(WritePart(model, 1, PartFormat::Obj, "/cars/red00.tga")));
+            Text(WritePart(model, 1, PartFormat::Obj, "/cars/red00.tga", "body.mtl")));
+  // The MTL beside it names the texture in the OBJ's folder by its bare name.
+  EXPECT_EQ(Text(host.files.files["/cars/body.mtl"]),
+            "# Material of a part exported by Vornelle\r\nnewmtl red00.tga\r\nKa 0 0 0\r\n"
+            "Kd 1 1 1\r\nKs 0 0 0\r\nd 1\r\nmap_Kd red00.tga\r\n");
   EXPECT_TRUE(host.messages.shown.empty());
-  EXPECT_EQ(host.files.files.size(), 1u);  // no temporary file left
+  EXPECT_EQ(host.files.files.size(), 2u);  // no temporary file left
 
   // DXF keeps the path as chosen, even with another extension; the next dialog starts from
   // the last path without its extension and with the last filter.
@@ -109,7 +113,7 @@ TEST_F(Commands, ImportTakesTheFormatFromTheFilterNotTheExtension) {
   EXPECT_EQ(host.dialogs.requests[1].path, "/parts/spoiler");
   EXPECT_EQ(model.PartCount(), 3);
   EXPECT_EQ(model.CurrentPart, 0);
-  EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body high");
+  EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body high-2");  // the car has a "Body high"
   EXPECT_EQ(filterIndex, 2);
 }
 

@@ -133,10 +133,12 @@ inline void ExpectSameVector(const Vector3& a, const Vector3& b, float tolerance
 
 // Writes part `part` with the OBJ or DXF writer into memory.
 inline std::vector<std::uint8_t> WritePart(const CarModel& model, int part, PartFormat format,
-                                           const std::string& texturePath = "") {
+                                           const std::string& texturePath = "",
+                                           const std::string& mtlName = "") {
   RecordingMessages messages;
   MemoryFile file(messages);
-  const int result = format == PartFormat::Obj ? WriteObjPart(file, model, part, texturePath)
+  const int result = format == PartFormat::Obj
+                         ? WriteObjPart(file, model, part, texturePath, mtlName)
                                                : WriteDxfPart(file, model, part);
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(file.closed());

@@ -1,6 +1,8 @@
 // Other programs as witnesses: assimp and ezdxf read what we write, and we read what they
 // write. Also the command-line export and import on the sample car.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -507,7 +509,7 @@ TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
     ASSERT_TRUE(LoadModel(model, light, messages, file, false));
     const std::string texture = std::string(VORNELLE_SOURCE_DIR) + "/samples/demo00.tga";
     EXPECT_EQ(Text(ReadFile(folder + "body.obj")),
-              Text(WritePart(model, 0, PartFormat::Obj, texture)));
+              Text(WritePart(model, 0, PartFormat::Obj, texture, "body.mtl")));
     EXPECT_EQ(Text(ReadFile(folder + "body.dxf")), Text(WritePart(model, 0, PartFormat::Dxf)));
   }
   if (HaveAssimp()) {
@@ -532,7 +534,8 @@ TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
     ASSERT_EQ(imported.status, 0) << imported.text;
     const Output after = RunShell(Cli() + " info " + Quoted(out));
     ASSERT_EQ(after.status, 0);
-    // The new part sits at index 2, named as the exported one, with all its triangles.
+    // The new part sits at index 2, named as the exported one with a free suffix (the car
+    // still has its :HB), with all its triangles.
     std::vector<std::string> names;
     std::vector<long> counts;
     const std::regex part("\\{\"name\": \"([^\"]*)\"[^\\n]*\"triangles\": ([0-9]+)");
@@ -542,7 +545,7 @@ TEST(CommandLine, ExportGivesFilesTheWitnessesAcceptAndImportAddsThePart) {
       counts.push_back(std::stol((*it)[2]));
     }
     ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names[2], ":HB");
+    EXPECT_EQ(names[2], ":HB-2");
     EXPECT_EQ(counts[2], triangles);
     const Output before = RunShell(Cli() + " info " + Quoted(Sample()));
     EXPECT_EQ(std::count(after.text.begin(), after.text.end(), '{'),
@@ -560,6 +563,72 @@ TEST(CommandLine, ImportTellsWhatCameInOnStandardError) {
   EXPECT_EQ(errors.text,
             "Imported part :HB: 2 triangles, 4 vertices, 1 polygon split into "
             "triangles\n");
+}
+
+// Our part OBJ comes into Blender's default OBJ import with its texture (through the MTL);
+// Blender's OBJ of it (an "o" name, no "# Partname") names the imported part, and --replace
+// puts it in the slot of the part it replaces, at that part's position.
+TEST(CommandLine, BlendersObjNamesThePartAndReplaceKeepsTheSlot) {
+  if (!HaveBlender()) GTEST_SKIP() << "blender is not installed";
+  const std::string folder = TempFolder();
+  for (const char* name : {"demo.fce", "demo00.tga"})
+    ASSERT_EQ(RunShell("cp " + Quoted(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name) +
+                       " " + Quoted(folder + name))
+                  .status,
+              0);
+  const std::string car = folder + "demo.fce";
+  ASSERT_EQ(RunShell(Cli() + " export " + Quoted(car) + " :HLRW " + Quoted(folder + "wheel.obj"))
+                .status,
+            0);
+  EXPECT_NE(Text(ReadFile(folder + "wheel.obj")).find("mtllib wheel.mtl\r\n"), std::string::npos);
+  const std::string script = std::string(VORNELLE_SOURCE_DIR) + "/tests/exchange/blender_part_names.py";
+  const Output blender = RunShell(
+      "/usr/bin/blender -b --factory-startup --python-exit-code 1 --python-expr " +
+      Quoted("exec(open(\"" + script + "\").read())") + " -- " + Quoted(folder + "wheel.obj") +
+      " Spoiler " + Quoted(folder + "spoiler.obj"));
+  ASSERT_EQ(blender.status, 0) << blender.text;
+  EXPECT_NE(blender.text.find("TEXTURED demo00.tga 512"), std::string::npos) << blender.text;
+  const std::string spoiler = Text(ReadFile(folder + "spoiler.obj"));
+  ASSERT_NE(spoiler.find("o Spoiler"), std::string::npos) << spoiler.substr(0, 300);
+  ASSERT_EQ(spoiler.find("Partname"), std::string::npos);
+
+  auto parts = [&](const std::string& fce) {
+    const Output info = RunShell(Cli() + " info " + Quoted(fce));
+    EXPECT_EQ(info.status, 0);
+    std::vector<std::pair<std::string, std::string>> out;  // name, position
+    const nlohmann::json j = nlohmann::json::parse(info.text, nullptr, false);
+    if (j.is_discarded()) return out;
+    for (const auto& part : j["parts"])
+      out.push_back({part["name"].get<std::string>(), part["position"].dump()});
+    return out;
+  };
+  const auto before = parts(car);
+  ASSERT_EQ(before.size(), 9u);
+  ASSERT_EQ(before[3].first, ":HLRW");
+  const Output added = RunShell(Cli() + " import " + Quoted(car) + " " +
+                                Quoted(folder + "spoiler.obj") + " " + Quoted(folder + "a.fce") +
+                                " --at 0");
+  ASSERT_EQ(added.status, 0) << added.text;
+  const auto withAdded = parts(folder + "a.fce");
+  ASSERT_EQ(withAdded.size(), 10u);
+  EXPECT_EQ(withAdded[0].first, "Spoiler");
+  for (const char* which : {":HLRW", "3"}) {
+    SCOPED_TRACE(which);
+    const Output replaced =
+        RunShell(Cli() + " import " + Quoted(car) + " " + Quoted(folder + "spoiler.obj") + " " +
+                 Quoted(folder + "r.fce") + " --replace " + which);
+    ASSERT_EQ(replaced.status, 0) << replaced.text;
+    const auto after = parts(folder + "r.fce");
+    ASSERT_EQ(after.size(), 9u);
+    EXPECT_EQ(after[3].first, "Spoiler");
+    EXPECT_EQ(after[3].second, before[3].second);
+    for (int p : {0, 1, 2, 4, 5, 6, 7, 8}) EXPECT_EQ(after[p], before[p]) << p;
+  }
+  const Output missing = RunShell(Cli() + " import " + Quoted(car) + " " +
+                                  Quoted(folder + "spoiler.obj") + " " +
+                                  Quoted(folder + "m.fce") + " --replace :NOPE");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(access((folder + "m.fce").c_str(), F_OK), 0);
 }
 
 TEST(CommandLine, BadArgumentsAndRefusedFiles) {

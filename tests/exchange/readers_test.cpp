@@ -4,6 +4,7 @@
 
 #include "editing/editing_state.h"
 #include "fixture.h"
+#include "model/text.h"
 
 namespace vornelle {
 namespace {
@@ -331,6 +332,78 @@ TEST(ObjReader, NamePositionAndShortNumberLines) {
   ExpectSameVector(c.vertices[2], {4, 5, 6});
   const PartFileContent d = ParseObj("v 1e-3 -2E2 +.5\nv 0 0 0\nv 1 1 1\nf 1 2 3\n");
   ExpectSameVector(d.vertices[0], {0.001f, -200.0f, 0.5f});
+}
+
+// A file of another program names its part with "o" (first), else "g"; our "# Partname"
+// comes before both; the name is cut to the field.
+TEST(ObjReader, PartNameFromPartnameThenObjectThenGroup) {
+  const std::string face = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  struct Case {
+    std::string text;
+    bool named;
+    std::string name;
+  } cases[] = {
+      {face, false, ""},
+      {"o Spoiler\ng Ignored\n" + face, true, "Spoiler"},
+      {"g First\no Wing\no Second\n" + face, true, "Wing"},
+      {"g Group1\ng Group2\n" + face, true, "Group1"},
+      {"o   Padded name  \n" + face, true, "Padded name"},
+      {"o\ng Fallback\n" + face, true, "Fallback"},
+      {"# Partname = :HB\no Other\n" + face, true, ":HB"},
+      {"o " + std::string(80, 'x') + "\n" + face, true, std::string(63, 'x')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    const PartFileContent content = ParseObj(c.text);
+    EXPECT_EQ(content.has_name, c.named);
+    EXPECT_EQ(content.name, c.name);
+  }
+}
+
+// A name another part has gets the first free suffix, cut to fit; the part being replaced
+// does not count.
+TEST(PartNames, ANameInUseGetsAFreeSuffix) {
+  CarModel model = MakeModel({WheelPart(), BodyPart(), WheelPart()});
+  std::snprintf(model.Header.PartNames[1].data(), kNameLength, "Body high-2");
+  std::snprintf(model.Header.PartNames[2].data(), kNameLength, "%s", std::string(63, 'y').c_str());
+  const std::string wheel = NameText(model.Header.PartNames[0]);
+  EXPECT_EQ(FreePartName(model, "New", 3), "New");
+  EXPECT_EQ(FreePartName(model, wheel, 3), wheel + "-2");
+  EXPECT_EQ(FreePartName(model, wheel, 3, 0), wheel);  // part 0 is the one replaced
+  EXPECT_EQ(FreePartName(model, "Body high-2", 3), "Body high-2-2");
+  EXPECT_EQ(FreePartName(model, std::string(63, 'y'), 3), std::string(61, 'y') + "-2");
+  EXPECT_EQ(FreePartName(model, std::string(70, 'z'), 3), std::string(63, 'z'));
+}
+
+// --replace: the new part takes the old one's place, position and Shown bit; the number of
+// parts stays; the name comes from the file, else stays.
+TEST(PartNames, ReplaceKeepsThePlaceAndThePosition) {
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    CarModel model = MakeModel({WheelPart(), BodyPart(), WheelPart()});
+    model.PartFlags[1] &= ~kPartShown;
+    const Vector3 at = model.Header.PartPositions[1];
+    const std::string body = NameText(model.Header.PartNames[1]);
+    const PartFileContent content = ParseObj(std::string(named ? "o Wing\n" : "") +
+                                             "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3 4\n");
+    Light light;
+    RecordingMessages messages;
+    ImportSummary summary;
+    ASSERT_EQ(ReplaceImportedPart(model, light, messages, 0.001f, 1, content, &summary), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_EQ(model.PartCount(), 3);
+    EXPECT_EQ(model.CurrentPart, 1);
+    EXPECT_EQ(NameText(model.Header.PartNames[1]), named ? "Wing" : body);
+    EXPECT_EQ(summary.name, named ? "Wing" : body);
+    ExpectSameVector(model.Header.PartPositions[1], at);
+    EXPECT_EQ(model.Header.PartTriangleCount[1], 2);
+    EXPECT_EQ(model.PartFlags[1] & kPartShown, 0u);
+    EXPECT_EQ(NameText(model.Header.PartNames[0]), NameText(model.Header.PartNames[2]));
+    EXPECT_EQ(model.Header.TriangleCount,
+              static_cast<std::uint32_t>(model.Header.PartTriangleCount[0] +
+                                         model.Header.PartTriangleCount[1] +
+                                         model.Header.PartTriangleCount[2]));
+  }
 }
 
 TEST(ObjReader, MoreVerticesThanCornersKeepsOnlyTheUsedOnes) {

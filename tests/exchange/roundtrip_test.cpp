@@ -69,7 +69,7 @@ TEST(RoundTrip, ExportedPartComesBackWhole) {
 
     ASSERT_EQ(model.PartCount(), 3);
     EXPECT_EQ(model.CurrentPart, 0);
-    EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body high");
+    EXPECT_EQ(NameText(model.Header.PartNames[0]), "Body high-2");  // the name is in use
     EXPECT_EQ(NameText(model.Header.PartNames[1]), ":LB wheel");
     EXPECT_EQ(NameText(model.Header.PartNames[2]), "Body high");
     ExpectSameVector(model.Header.PartPositions[0], body.position);

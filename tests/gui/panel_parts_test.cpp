@@ -148,10 +148,10 @@ TEST_F(PartsGui, ExportAndImportAPart) {
   EXPECT_EQ(dialogs.titles.back(), "Import part:");
   ASSERT_EQ(Parts(), parts + 1);
   EXPECT_EQ(List(kPartList)->count(), parts + 1);
-  EXPECT_EQ(Name(model().CurrentPart), ":HLFW");
+  EXPECT_EQ(Name(model().CurrentPart), ":HLFW-2");  // the car keeps its :HLFW
   EXPECT_EQ(model().Header.PartTriangleCount[model().CurrentPart], 64);
   // The status line tells what came in.
-  EXPECT_TRUE(window().statusText().startsWith("Imported part :HLFW: 64 triangles, "))
+  EXPECT_TRUE(window().statusText().startsWith("Imported part :HLFW-2: 64 triangles, "))
       << window().statusText().toStdString();
   const QByteArray shots = qgetenv("VORNELLE_SHOT_DIR");
   if (!shots.isEmpty()) window().grab().toImage().save(QString(shots) + "/import-part.png");
