@@ -53,9 +53,22 @@ constexpr std::size_t kPartsUndoRecordSize = 260;     // i32 CurrentPart, u32 Pa
 constexpr std::size_t kDummiesUndoRecordSize = 1224;  // i32, i32, 48 floats, 16 x 64 chars
 constexpr std::size_t kColorsUndoRecordSize = 264;    // i32, i32, 4 x 16 x 4 bytes
 constexpr std::size_t kSurfacesUndoBlockSize = 16900;
-// Bytes per triangle of the Surfaces file after the block: the record, three vertex slots of
-// positions and of damaged positions, three animation words, three vertex normals.
-constexpr std::size_t kSurfacesUndoBytesPerTriangle = 56 + 36 + 36 + 12 + 36;
+// The Surfaces file after the block, per triangle: the triangle's record (u32 smoothing word
+// and marks, i32 corners[3], face normal, u32 flags, U[3], V[3]); three vertex slots of
+// positions, of damaged positions, of animation words and of normals, each array whole.
+constexpr std::size_t kSurfacesTriangleBytes = 56;
+constexpr std::size_t kSurfacesCornerVectorBytes = 3 * 12;  // three x, y, z floats
+constexpr std::size_t kSurfacesCornerWordBytes = 3 * 4;     // three i32 words
+constexpr std::size_t kSurfacesUndoBytesPerTriangle =
+    kSurfacesTriangleBytes + 3 * kSurfacesCornerVectorBytes + kSurfacesCornerWordBytes;
+static_assert(kSurfacesUndoBytesPerTriangle == 176);
+
+// Offsets in the Dummies record (after i32 DummyCount, i32 CurrentDummy) and the Colors
+// record (after i32 ColorCount, i32 CurrentColor).
+constexpr std::size_t kDummiesRecordPositions = 8;         // 16 x (x, y, z) floats
+constexpr std::size_t kDummiesRecordNames = 8 + 16 * 12;  // 16 names of 64 bytes
+constexpr std::size_t kColorsRecordTables = 8;             // 4 tables x 16 x 4 bytes
+static_assert(kDummiesRecordNames + 16 * 64 == 1224);
 
 // Offsets in the Surfaces block.
 constexpr std::size_t kSurfacesBlockMode = 0;             // i32, always 2
