@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <unordered_map>
 
 #include "model/text.h"
@@ -73,6 +75,29 @@ struct Builder {
 };
 
 static_assert(sizeof(Vector3) == 12, "Vector3 is three packed floats");
+
+// An output stream that appends to a byte array: the library writes the file straight into
+// the bytes that are handed on, with room made ahead, instead of into a string stream whose
+// text is copied twice more.
+class ByteSink final : public std::streambuf {
+ public:
+  explicit ByteSink(std::vector<std::uint8_t>& out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+      out_.push_back(static_cast<std::uint8_t>(traits_type::to_char_type(c)));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    out_.insert(out_.end(), reinterpret_cast<const std::uint8_t*>(s),
+                reinterpret_cast<const std::uint8_t*>(s) + n);
+    return n;
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
 
 // [SECTION] Extras ---------------------------------------------------------------------------
 
@@ -404,23 +429,28 @@ bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseNam
   if (binSize > 0) b.gltf.buffers.push_back(std::move(buffer));
 
   tinygltf::TinyGLTF writer;
-  std::ostringstream out;
+  std::vector<std::uint8_t> bytes;
+  // The binary chunk and the extras' text (a third larger than their bytes) make most of it;
+  // room that is not used is never touched.
+  bytes.reserve(3 * binSize + (std::size_t{1} << 20));
+  ByteSink sink(bytes);
+  std::ostream out(&sink);
   if (!writer.WriteGltfSceneToStream(&b.gltf, out, !binary, binary)) {
     error = "The glTF library could not write the car.";
     return false;
   }
-  std::string text = out.str();
   if (!binary && binSize > 0) {
     // The library embeds every buffer of a JSON file; ours lies beside it instead.
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (json.is_discarded() || !json.contains("buffers")) {
       error = "The glTF library could not write the car.";
       return false;
     }
     json["buffers"][0] = {{"uri", baseName + ".bin"}, {"byteLength", binSize}};
-    text = json.dump(2) + "\n";
+    const std::string text = json.dump(2) + "\n";
+    bytes.assign(text.begin(), text.end());
   }
-  files.push_back({"", std::vector<std::uint8_t>(text.begin(), text.end())});
+  files.push_back({"", std::move(bytes)});
   if (!binary) {
     if (binSize > 0) files.push_back({baseName + ".bin", std::move(b.bin)});
     if (!png.empty()) files.push_back({baseName + ".png", std::move(png)});
