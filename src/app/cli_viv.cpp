@@ -89,11 +89,6 @@ int VivList(int argc, char** argv) {
 
 // [SECTION] viv extract, pack, replace -------------------------------------------------------
 
-// A name that can be written in a folder as it is: no folder separator, not "." or "..".
-bool PlainFileName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 int ExtractFailed(const std::string& text) {
   std::fprintf(stderr, "vornelle-cli viv extract: %s\n", text.c_str());
   return 1;
@@ -117,100 +112,15 @@ int VivExtract(int argc, char** argv) {
   auto files = MakePosixFileSystem(messages);
   LoadedArchive archive;
   if (!ReadCarArchive(*files, messages, args[0], archive)) return 1;
-  const ArchiveListing& listing = archive.listing;
-  const std::vector<NameOccurrence> occurrences = ArchiveNameOccurrences(listing);
-  std::vector<int> chosen;
-  std::vector<std::string> asked;  // as the user named them, beside `chosen`
-  for (std::size_t a = 2; a < args.size(); ++a) {
-    int count = 0;
-    const int index = SelectArchiveEntry(listing, args[a], count);
-    const std::string shown = "'" + ShownName(args[a]) + "'";
-    if (index == kSharedName)
-      return ExtractFailed("the archive holds " + std::to_string(count) + " entries named " +
-                           shown + ": name one of them as " + ShownName(args[a]) + "#1 to " +
-                           ShownName(args[a]) + "#" + std::to_string(count));
-    if (index < 0) return ExtractFailed("the archive has no entry " + shown);
-    chosen.push_back(index);
-    asked.push_back(args[a]);
-  }
-  if (args.size() == 2) {
-    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
-      if (occurrences[i].of > 1) {
-        const std::string& name = listing.entries[i].name;
-        return ExtractFailed("the archive holds " + std::to_string(occurrences[i].of) +
-                             " entries named '" + ShownName(name) +
-                             "', which would be written over one another: nothing is "
-                             "extracted; extract them one by one as " + ShownName(name) +
-                             "#1 to " + ShownName(name) + "#" + std::to_string(occurrences[i].of));
-      }
-      chosen.push_back(static_cast<int>(i));
-      asked.push_back(listing.entries[i].name);
-    }
-  }
-  for (std::size_t k = 0; k < chosen.size(); ++k) {
-    const std::string& name = listing.entries[static_cast<std::size_t>(chosen[k])].name;
-    if (!PlainFileName(name))
-      return ExtractFailed("entry " + std::to_string(chosen[k] + 1) + " '" + ShownName(name) +
-                           "' has a name that is no file name");
-    for (std::size_t j = 0; j < k; ++j)
-      if (SameArchiveName(listing.entries[static_cast<std::size_t>(chosen[j])].name, name))
-        return ExtractFailed("'" + ShownName(asked[j]) + "' and '" + ShownName(asked[k]) +
-                             "' would both be written to '" + ShownName(name) +
-                             "': extract them one at a time");
-  }
-
-  const std::string& folder = args[1];
-  if (!files->IsDirectory(folder)) {
-    if (files->NameTaken(folder)) return ExtractFailed("'" + folder + "' is not a folder");
-    errno = 0;
-    if (!files->MakeFolders(folder)) {
-      messages.SystemError(errno ? errno : EIO, "making the folder", folder);
-      return 1;
-    }
-  }
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  if (!force) {
-    std::string taken;
-    int count = 0;
-    for (int index : chosen) {
-      const std::string path = prefix + listing.entries[static_cast<std::size_t>(index)].name;
-      if (!files->NameTaken(path)) continue;
-      if (++count <= 3) taken += (taken.empty() ? "'" : ", '") + ShownName(path) + "'";
-    }
-    if (count > 3) taken += " and " + std::to_string(count - 3) + " more";
-    if (count > 0)
-      return ExtractFailed(taken + (count == 1 ? " already exists" : " already exist") +
-                           " (a file, a folder or a link): nothing is extracted; --force "
-                           "replaces them (a link itself, never the file it points to)");
-  }
-  WriteOptions options;
-  options.followLinks = false;
-  options.replaceExisting = force;
-  for (int index : chosen) {
-    const ArchiveEntry& e = listing.entries[static_cast<std::size_t>(index)];
-    const std::string path = prefix + e.name;
-    const std::uint8_t* data = archive.bytes.data() + e.offset;
-    errno = 0;
-    std::unique_ptr<ReplacementFile> file = files->BeginReplacing(path, options);
-    if (!file) {
-      if (errno == EEXIST)
-        return ExtractFailed("'" + ShownName(path) + "' appeared while extracting: it is left "
-                             "as it is");
-      messages.SystemError(errno ? errno : EIO, "writing", path);
-      return 1;
-    }
-    if (!file->Write(data, e.size)) return 1;  // the file showed its error
-    errno = 0;
-    if (!file->Commit()) {
-      if (errno == EEXIST)
-        return ExtractFailed("'" + ShownName(path) + "' appeared while extracting: it is left "
-                             "as it is");
-      messages.SystemError(errno ? errno : EIO, "writing", path);
-      return 1;
-    }
-    std::printf("%s\n", Windows1252ToUtf8(ShownName(e.name)).c_str());
-  }
-  return 0;
+  std::vector<std::string> written;
+  std::string fault;
+  const std::vector<std::string> selectors(args.begin() + 2, args.end());
+  const bool done =
+      ExtractArchiveEntries(*files, messages, archive, args[1], selectors, force, written, fault);
+  for (const std::string& name : written)
+    std::printf("%s\n", Windows1252ToUtf8(ShownName(name)).c_str());
+  if (!fault.empty()) return ExtractFailed(fault);
+  return done ? 0 : 1;
 }
 
 int PackFailed(const std::string& text) {
@@ -231,7 +141,7 @@ int VivPack(int argc, char** argv) {
   for (std::size_t i = 0; i < n; ++i) {
     const std::string path = argv[i + 2];
     names[i] = PathBaseName(path);
-    if (!PlainFileName(names[i])) return PackFailed("'" + path + "' names no file");
+    if (!IsPlainFileName(names[i])) return PackFailed("'" + path + "' names no file");
     for (std::size_t j = 0; j < i; ++j)
       if (SameArchiveName(names[j], names[i]))
         return PackFailed("'" + std::string(argv[j + 2]) + "' and '" + path +

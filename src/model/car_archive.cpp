@@ -3,6 +3,7 @@
 // [SECTION] Archive paths
 // [SECTION] Reading
 // [SECTION] Writing
+// [SECTION] Extraction
 // [SECTION] The demonstration archive
 #include "model/car_archive.h"
 
@@ -210,6 +211,119 @@ bool StoreModelInArchive(CarModel& model, Light& light, FileSystem& files, Messa
     return false;
   }
 }
+
+// [SECTION] Extraction -----------------------------------------------------------------------
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+
+bool ExtractArchiveEntries(FileSystem& files, Messages& messages, const LoadedArchive& archive,
+                           const std::string& folder, const std::vector<std::string>& selectors,
+                           bool force, std::vector<std::string>& written, std::string& fault) {
+  written.clear();
+  fault.clear();
+  const auto Fail = [&](std::string text) {
+    fault = std::move(text);
+    return false;
+  };
+  const ArchiveListing& listing = archive.listing;
+  const std::vector<NameOccurrence> occurrences = ArchiveNameOccurrences(listing);
+  std::vector<int> chosen;
+  std::vector<std::string> asked;  // as the user named them, beside `chosen`
+  for (std::size_t a = 0; a < selectors.size(); ++a) {
+    int count = 0;
+    const int index = SelectArchiveEntry(listing, selectors[a], count);
+    const std::string shown = "'" + ShownName(selectors[a]) + "'";
+    if (index == kSharedName)
+      return Fail("the archive holds " + std::to_string(count) + " entries named " +
+                           shown + ": name one of them as " + ShownName(selectors[a]) + "#1 to " +
+                           ShownName(selectors[a]) + "#" + std::to_string(count));
+    if (index < 0) return Fail("the archive has no entry " + shown);
+    chosen.push_back(index);
+    asked.push_back(selectors[a]);
+  }
+  if (selectors.empty()) {
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+      if (occurrences[i].of > 1) {
+        const std::string& name = listing.entries[i].name;
+        return Fail("the archive holds " + std::to_string(occurrences[i].of) +
+                             " entries named '" + ShownName(name) +
+                             "', which would be written over one another: nothing is "
+                             "extracted; extract them one by one as " + ShownName(name) +
+                             "#1 to " + ShownName(name) + "#" + std::to_string(occurrences[i].of));
+      }
+      chosen.push_back(static_cast<int>(i));
+      asked.push_back(listing.entries[i].name);
+    }
+  }
+  for (std::size_t k = 0; k < chosen.size(); ++k) {
+    const std::string& name = listing.entries[static_cast<std::size_t>(chosen[k])].name;
+    if (!IsPlainFileName(name))
+      return Fail("entry " + std::to_string(chosen[k] + 1) + " '" + ShownName(name) +
+                           "' has a name that is no file name");
+    for (std::size_t j = 0; j < k; ++j)
+      if (SameArchiveName(listing.entries[static_cast<std::size_t>(chosen[j])].name, name))
+        return Fail("'" + ShownName(asked[j]) + "' and '" + ShownName(asked[k]) +
+                             "' would both be written to '" + ShownName(name) +
+                             "': extract them one at a time");
+  }
+
+  if (!files.IsDirectory(folder)) {
+    if (files.NameTaken(folder)) return Fail("'" + folder + "' is not a folder");
+    errno = 0;
+    if (!files.MakeFolders(folder)) {
+      messages.SystemError(errno ? errno : EIO, "making the folder", folder);
+      return false;
+    }
+  }
+  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  if (!force) {
+    std::string taken;
+    int count = 0;
+    for (int index : chosen) {
+      const std::string path = prefix + listing.entries[static_cast<std::size_t>(index)].name;
+      if (!files.NameTaken(path)) continue;
+      if (++count <= 3) taken += (taken.empty() ? "'" : ", '") + ShownName(path) + "'";
+    }
+    if (count > 3) taken += " and " + std::to_string(count - 3) + " more";
+    if (count > 0)
+      return Fail(taken + (count == 1 ? " already exists" : " already exist") +
+                           " (a file, a folder or a link): nothing is extracted; --force "
+                           "replaces them (a link itself, never the file it points to)");
+  }
+  WriteOptions options;
+  options.followLinks = false;
+  options.replaceExisting = force;
+  for (int index : chosen) {
+    const ArchiveEntry& e = listing.entries[static_cast<std::size_t>(index)];
+    const std::string path = prefix + e.name;
+    const std::uint8_t* data = archive.bytes.data() + e.offset;
+    errno = 0;
+    std::unique_ptr<ReplacementFile> file = files.BeginReplacing(path, options);
+    if (!file) {
+      if (errno == EEXIST)
+        return Fail("'" + ShownName(path) + "' appeared while extracting: it is left "
+                             "as it is");
+      messages.SystemError(errno ? errno : EIO, "writing", path);
+      return false;
+    }
+    if (!file->Write(data, e.size)) return false;  // the file showed its error
+    errno = 0;
+    if (!file->Commit()) {
+      if (errno == EEXIST)
+        return Fail("'" + ShownName(path) + "' appeared while extracting: it is left "
+                             "as it is");
+      messages.SystemError(errno ? errno : EIO, "writing", path);
+      return false;
+    }
+    written.push_back(e.name);
+  }
+  return true;
+}
+
+
 
 // [SECTION] The demonstration archive --------------------------------------------------------
 

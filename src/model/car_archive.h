@@ -4,6 +4,7 @@
 // [SECTION] Archive paths
 // [SECTION] Reading
 // [SECTION] Writing
+// [SECTION] Extraction
 // [SECTION] The demonstration archive
 #pragma once
 
@@ -88,6 +89,23 @@ bool StoreModelInArchive(CarModel& model, Light& light, FileSystem& files, Messa
                          const LoadedArchive& archive, const std::string& entry,
                          const std::string& target, FceFormat format,
                          const std::vector<ArchiveBlock>& also);
+
+// [SECTION] Extraction -----------------------------------------------------------------------
+
+// A name that can be made as a file in a folder as it is: not empty, no folder separator (of
+// either system), not "." or "..".
+bool IsPlainFileName(const std::string& name);
+
+// Writes entries of `archive` as files of their names in `folder` itself, made (with the folders
+// above it) when missing. `selectors` name the entries ("NAME", or "NAME#K" for the K-th of a
+// name several entries share); none: every entry, refused when two share a name. Nothing is
+// ever written through a link: without `force` anything already at a name refuses the whole
+// extraction before a file is written; with it, what stands there is replaced (a link itself,
+// never the file it points to). False with `fault` set (in the user's words, for the caller to
+// show) or after the system error box; `written` lists the entries put in place until then.
+bool ExtractArchiveEntries(FileSystem& files, Messages& messages, const LoadedArchive& archive,
+                           const std::string& folder, const std::vector<std::string>& selectors,
+                           bool force, std::vector<std::string>& written, std::string& fault);
 
 // [SECTION] The demonstration archive --------------------------------------------------------
 
