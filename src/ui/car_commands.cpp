@@ -16,6 +16,7 @@
 #include "ui/game_check.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
+#include "ui/status.h"
 #include "ui/window_helpers.h"
 #include "ui/window_host.h"
 #include "view3d/view.h"
@@ -121,10 +122,16 @@ int OpenModelFile(Editor& editor) {
   if (texture == TextureFound::Missing) messages.Error(TextureNotFoundText(editor.car));
   if (texture != TextureFound::Read) ChooseTexture(editor);
 
-  FinishCarLoad(editor.model, messages,
-                [&editor](const std::string& text) { ShowStatus(editor, text); });
+  std::string loadNote;
+  FinishCarLoad(editor.model, messages, [&loadNote](const std::string& text) { loadNote = text; });
   ResetViewsForNewCar(editor.view, editor.model);
   ResetLight(editor.view, editor.light);
+  // The status line tells what was opened, not what the last command did.
+  std::string status = "Opened " + editor.FileTitle + ": " + CarCountsText(editor.model);
+  if (!loadNote.empty()) status += "; " + loadNote;
+  const std::string forTheGame = GameWarningsNote(editor);
+  if (!forTheGame.empty()) status += "; " + forTheGame;
+  ShowStatus(editor, status);
   return 1;
 }
 
@@ -141,12 +148,14 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     ShowNewModel(e);
     NoteRecentFile(e, CarPathText(e.car));
   } else if (e.model.ModelLoaded) {
+    ShowStatus(e, "Could not open " + FileTitleOf(path) + "; the car on screen stays");
     // The file could not be opened: the model in memory stays, and so do its record, its
     // title and the menus, so a later Save cannot write it over the file that failed.
     e.ModelPath = oldPath;
     e.FileTitle = oldTitle;
     SetTitle(e, oldWindowTitle);
   } else {
+    ShowStatus(e, "Could not open " + FileTitleOf(path));
     for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
                    1020, kCmdLoadTexture, kCmdExportCar})
       EnableMenuItem(e, id, false);
@@ -252,7 +261,8 @@ bool SaveTo(Editor& e, const std::string& target, FceFormat format,
 }
 
 void CommandSaveAs(Editor& e) {
-  e.DialogTitle = "Save NFS4 FCE file as:";
+  e.DialogTitle = e.model.SourceFormat == FceFormat::Fce3 ? "Save NFS3 FCE file as:"
+                                                          : "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
   // A car from an archive starts at the archive filter, which keeps the car's own format.
   e.FceSaveDialog.filter_index = !e.car.entry.empty()                      ? 3
@@ -261,6 +271,11 @@ void CommandSaveAs(Editor& e) {
   FileDialogRequest request = DialogRequest(e.FceSaveDialog, e.DialogTitle, e.ModelPath);
   if (!e.platform.dialogs->SaveFile(request)) return;
   e.FceSaveDialog.filter_index = request.filter_index;
+  // A name typed without an extension gets the chosen filter's (.fce, or .viv for an archive),
+  // whatever the desktop's dialog did with it.
+  const std::string typed = FileTitleOf(request.path);
+  if (!typed.empty() && typed.find('.') == std::string::npos)
+    request.path += request.filter_index == 3 ? ".viv" : ".fce";
   const FceFormat format = request.filter_index == 2   ? FceFormat::Fce3
                            : request.filter_index == 3 ? e.model.SourceFormat
                                                        : FceFormat::Fce4;

@@ -174,7 +174,9 @@ TEST_F(DesktopGui, TheSmoothingMessageAppearsOnlyForDamagedData) {
   OpenThroughMenu("plain.fce");
   EXPECT_TRUE(editor().model.ModelLoaded);
   EXPECT_FALSE(Shown(kBox));
-  EXPECT_EQ(window().statusText(), "No smoothing groups stored: default groups made");
+  EXPECT_EQ(window().statusText(),
+            "Opened plain.fce: 9 parts, 842 triangles, 450 vertices, 9 dummies; No smoothing "
+            "groups stored: default groups made");
 
   // The smoothing head follows the core tables (136 bytes per vertex, 56 per triangle).
   QByteArray broken = bytes;

@@ -47,5 +47,54 @@ TEST_F(Habits, PositionBoxesShowAndTakeTheFilesCoordinates) {
   EXPECT_EQ(C(kValueBoxZ).text, "1.200");
 }
 
+TEST_F(Habits, TheStatusLineAfterOpenTellsOfTheNewCar) {
+  Command(kCmdSave);
+  ASSERT_EQ(host.statusTexts.back(), "Saved demo.fce");
+  hp.files.files["/cars/other.fce"] = hp.files.files["/cars/demo.fce"];
+  hp.files.files["/cars/other00.tga"] = hp.files.files["/cars/demo00.tga"];
+  hp.dialogs.file_answers.push_back({true, "/cars/other.fce", 1});
+  Command(kCmdOpen);
+  EXPECT_EQ(host.statusTexts.back(),
+            "Opened other.fce: 9 parts, 842 triangles, 450 vertices, 9 dummies");
+  // One that cannot be opened says so too; the car on screen stays.
+  hp.files.files["/cars/bad.fce"] = std::vector<std::uint8_t>(10, 0);
+  hp.dialogs.file_answers.push_back({true, "/cars/bad.fce", 1});
+  Command(kCmdOpen);
+  EXPECT_EQ(host.statusTexts.back(), "Could not open bad.fce; the car on screen stays");
+  // A car the game would refuse says how much is wrong.
+  auto bytes = hp.files.files["/cars/demo.fce"];
+  bytes[0x10] = 0;  // no texture page
+  hp.files.files["/cars/pages.fce"] = bytes;
+  hp.dialogs.file_answers.push_back({true, "/cars/pages.fce", 1});
+  Command(kCmdOpen);
+  EXPECT_NE(host.statusTexts.back().find("; 1 error, 0 warnings for the game"), std::string::npos)
+      << host.statusTexts.back();
+}
+
+TEST_F(Habits, SaveAsIsTitledForTheCarsFormatAndAddsTheExtension) {
+  hp.dialogs.file_answers.push_back({true, "/cars/typed", 1});
+  Command(kCmdSaveAs);
+  ASSERT_FALSE(hp.dialogs.requests.empty());
+  EXPECT_EQ(hp.dialogs.requests.back().title, "Save NFS4 FCE file as:");
+  EXPECT_TRUE(hp.files.files.count("/cars/typed.fce"));
+  EXPECT_FALSE(hp.files.files.count("/cars/typed"));
+
+  hp.files.files["/cars/demo3.fce"] = paneltest::SampleFile("demo3.fce");
+  hp.files.files["/cars/demo300.tga"] = paneltest::SampleFile("demo300.tga");
+  hp.dialogs.file_answers.push_back({true, "/cars/demo3.fce", 1});
+  Command(kCmdOpen);
+  ASSERT_EQ(model().SourceFormat, FceFormat::Fce3);
+  hp.dialogs.file_answers.push_back({true, "/cars/nfs3 car", 2});
+  Command(kCmdSaveAs);
+  EXPECT_EQ(hp.dialogs.requests.back().title, "Save NFS3 FCE file as:");
+  EXPECT_EQ(hp.dialogs.requests.back().filter_index, 2);
+  ASSERT_TRUE(hp.files.files.count("/cars/nfs3 car.fce"));
+  EXPECT_EQ(model().SourceFormat, FceFormat::Fce3);
+  // A name with an extension keeps it.
+  hp.dialogs.file_answers.push_back({true, "/cars/kept.FCE", 2});
+  Command(kCmdSaveAs);
+  EXPECT_TRUE(hp.files.files.count("/cars/kept.FCE"));
+}
+
 }  // namespace
 }  // namespace vornelle

@@ -206,8 +206,10 @@ TEST_F(WindowTest, OpeningShowsTheSmoothingMessageOnlyForRejectedData) {
     Open("/cars/mark.fce");
     EXPECT_TRUE(editor->model.ModelLoaded);
     EXPECT_EQ(Shown(kSmoothing), c.message) << int(c.marker[0]) << c.breakHead;
-    const bool noted = std::find(host.statusTexts.begin(), host.statusTexts.end(), kDefaults) !=
-                       host.statusTexts.end();
+    // The status line after Open names the car and carries the note.
+    const bool noted = !host.statusTexts.empty() &&
+                       host.statusTexts.back().rfind("Opened mark.fce: ", 0) == 0 &&
+                       host.statusTexts.back().find(kDefaults) != std::string::npos;
     EXPECT_EQ(noted, c.defaultsNote) << int(c.marker[0]) << c.breakHead;
     EXPECT_EQ(editor->model.SmoothingDataRejected, c.breakHead);
   }
