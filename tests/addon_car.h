@@ -32,10 +32,10 @@ struct AddOnPart {
 };
 
 // The parts, named for the five places a car of both games has (so that it converts to FCE3):
-// a welded dome of 11 x 12 vertices (220 triangles) as the body; three loose two-sided
-// triangles, one facing the other way; and three wheel fans (the last with a loose triangle
-// beside it). The three body triangles 5, 50 and 100 carry bit 0x200, so that a
-// click on that flag selects exactly them; 50 also has bits 0x80000800 that no panel names.
+// a welded roof of 11 x 12 vertices (220 triangles) with a sharp ridge as the body; three loose
+// two-sided triangles, one facing the other way; and three wheel fans (the last with a loose
+// triangle beside it). The three body triangles 5, 50 and 100 carry bit 0x200, so that a click on
+// that flag selects exactly them; 50 also has bits 0x80000800 that no panel names.
 inline std::vector<AddOnPart> AddOnParts() {
   std::vector<AddOnPart> parts;
   auto orient = [](AddOnPart& part) {
@@ -59,16 +59,21 @@ inline std::vector<AddOnPart> AddOnParts() {
   };
 
   AddOnPart body{":HB", {0.0f, 0.1f, 0.0f}, {}, {}};
-  const int columns = 12, rows = 11;
+  // A roof: a ridge along z at x = 0 whose two sides meet at some 70 degrees in the middle,
+  // flattening towards the ends, with normals smoothed across the ridge as modelling programs
+  // give them.
+  const int columns = 11, rows = 12;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const float x = -2.0f + 4.0f * static_cast<float>(c) / (columns - 1);
       const float z = -1.0f + 2.0f * static_cast<float>(r) / (rows - 1);
-      const float ax = x / 2.4f, az = z / 1.3f;
-      const float y = 0.2f + 0.8f * (1 - ax * ax) * (1 - az * az);
-      // The surface's own normal: (-dy/dx, 1, -dy/dz), normalised.
-      const float dx = 0.8f * (-2 * ax / 2.4f) * (1 - az * az);
-      const float dz = 0.8f * (1 - ax * ax) * (-2 * az / 1.3f);
+      const float ax = std::fabs(x) / 2.2f, az = z / 1.3f;
+      const float y = 0.2f + 1.54f * (1 - ax) * (1 - az * az);
+      // The surface's own normal: (-dy/dx, 1, -dy/dz), normalised; across the ridge the mean
+      // of the two sides' (dy/dx taken as 0).
+      const float sx = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f;
+      const float dx = -1.54f * sx / 2.2f * (1 - az * az);
+      const float dz = 1.54f * (1 - ax) * (-2 * az / 1.3f);
       const float length = std::sqrt(dx * dx + 1 + dz * dz);
       body.vertices.push_back({x, y, z, -dx / length, 1 / length, -dz / length});
     }

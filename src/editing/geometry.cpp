@@ -432,6 +432,125 @@ bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance)
   return true;
 }
 
+bool HasDefaultSmoothing(const CarModel& model, int part) {
+  if (!ValidPart(model, part) || model.GroupCount[part] > 1) return false;
+  const Triangle* triangles = model.Triangles.data() + model.Header.PartFirstTriangle[part];
+  for (int u = 0; u < model.Header.PartTriangleCount[part]; ++u)
+    if (triangles[u].SmoothingWord != 0) return false;
+  return true;
+}
+
+bool DeriveSmoothingGroups(CarModel& model, int part, float tolerance) {
+  if (!ValidPart(model, part)) return false;
+  const auto& h = model.Header;
+  const std::size_t F = static_cast<std::size_t>(h.PartFirstVertex[part]);
+  const int M = h.PartTriangleCount[part];
+  const int N = h.PartVertexCount[part];
+  Triangle* triangles = model.Triangles.data() + h.PartFirstTriangle[part];
+  constexpr int kMostGroups = kMaxSmoothingGroups - 1;  // beside "Base"
+  std::vector<int> patchColor;
+  std::vector<int> patchOf;  // per triangle
+  int colors = 0;
+  try {
+    // Patches: vertices joined through the triangles that use them (union by halving paths).
+    std::vector<int> parent(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) parent[static_cast<std::size_t>(i)] = i;
+    auto root = [&parent](int v) {
+      while (parent[static_cast<std::size_t>(v)] != v) {
+        int& up = parent[static_cast<std::size_t>(v)];
+        up = parent[static_cast<std::size_t>(up)];
+        v = up;
+      }
+      return v;
+    };
+    auto inPart = [N](std::int32_t c) { return c >= 0 && c < N; };
+    for (int u = 0; u < M; ++u) {
+      const auto& c = triangles[u].Corners;
+      for (int k = 1; k < 3; ++k)
+        if (inPart(c[0]) && inPart(c[k])) {
+          const int a = root(c[0]), b = root(c[k]);
+          if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
+    }
+    // Patches numbered in the order of their first triangle; a triangle with no corner in the
+    // part (never made by the loader) is a patch of its own.
+    std::vector<int> patchOfRoot(static_cast<std::size_t>(N), -1);
+    patchOf.assign(static_cast<std::size_t>(M), -1);
+    int patches = 0;
+    for (int u = 0; u < M; ++u) {
+      int corner = -1;
+      for (std::int32_t c : triangles[u].Corners)
+        if (inPart(c)) corner = c;
+      if (corner < 0) {
+        patchOf[static_cast<std::size_t>(u)] = patches++;
+        continue;
+      }
+      int& p = patchOfRoot[static_cast<std::size_t>(root(corner))];
+      if (p < 0) p = patches++;
+      patchOf[static_cast<std::size_t>(u)] = p;
+    }
+    // Patches the file keeps apart at coincident corners: the pairs to colour differently.
+    std::vector<std::pair<int, int>> apart;
+    if (tolerance >= 0.0f && N > 0) {
+      VertexGrid grid(static_cast<std::size_t>(N), tolerance);
+      for (int i = 0; i < N; ++i) grid.Add(i, model.Vertices[F + static_cast<std::size_t>(i)]);
+      int candidates[8 * kMaxCandidates];
+      for (int i = 0; i < N; ++i) {
+        const int a = patchOfRoot[static_cast<std::size_t>(root(i))];
+        if (a < 0) continue;  // a vertex no triangle uses
+        const int found =
+            grid.Candidates(model.Vertices[F + static_cast<std::size_t>(i)], tolerance, candidates);
+        for (int c = 0; c < found; ++c) {
+          const int b = patchOfRoot[static_cast<std::size_t>(root(candidates[c]))];
+          if (b >= 0 && b != a) apart.emplace_back(std::min(a, b), std::max(a, b));
+        }
+      }
+      std::sort(apart.begin(), apart.end());
+      apart.erase(std::unique(apart.begin(), apart.end()), apart.end());
+    }
+    // Neighbours per patch, then the first colour no earlier neighbour has, patch by patch.
+    std::vector<int> first(static_cast<std::size_t>(patches) + 1, 0), next;
+    for (const auto& [a, b] : apart) {
+      ++first[static_cast<std::size_t>(a) + 1];
+      ++first[static_cast<std::size_t>(b) + 1];
+    }
+    for (int p = 0; p < patches; ++p)
+      first[static_cast<std::size_t>(p) + 1] += first[static_cast<std::size_t>(p)];
+    next.resize(2 * apart.size());
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (const auto& [a, b] : apart) {
+      next[static_cast<std::size_t>(fill[static_cast<std::size_t>(a)]++)] = b;
+      next[static_cast<std::size_t>(fill[static_cast<std::size_t>(b)]++)] = a;
+    }
+    patchColor.assign(static_cast<std::size_t>(patches), -1);
+    std::vector<int> seenBy(static_cast<std::size_t>(kMostGroups) + 1, -1);
+    for (int p = 0; p < patches; ++p) {
+      for (int e = first[static_cast<std::size_t>(p)]; e < first[static_cast<std::size_t>(p) + 1];
+           ++e) {
+        const int q = patchColor[static_cast<std::size_t>(next[static_cast<std::size_t>(e)])];
+        if (q >= 0) seenBy[static_cast<std::size_t>(q)] = p;
+      }
+      int color = 0;
+      while (color < kMostGroups - 1 && seenBy[static_cast<std::size_t>(color)] == p) ++color;
+      patchColor[static_cast<std::size_t>(p)] = color;
+      colors = std::max(colors, color + 1);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Everything is computed; from here on nothing can fail.
+  for (int u = 0; u < M; ++u)
+    triangles[u].SmoothingWord = static_cast<std::uint16_t>(
+        8 * (patchColor[static_cast<std::size_t>(patchOf[static_cast<std::size_t>(u)])] + 1));
+  for (int k = 0; k < colors; ++k)
+    model.SmoothingGroups[part][static_cast<std::size_t>(k) + 1] =
+        SmoothingGroupRow{static_cast<std::uint16_t>(8 * (k + 1)), 100};
+  model.GroupCount[part] = static_cast<std::uint16_t>(1 + colors);
+  model.CurrentGroup[part] = 0;
+  model.PartFlags[part] |= kPartNormalsInitialised;
+  return true;
+}
+
 // [SECTION] Group commands -------------------------------------------------------------------
 
 bool PurgeEmptyGroups(CarModel& model) {

@@ -44,6 +44,22 @@ bool CanShareVertex(const CarModel& model, int part, const Triangle& a, const Tr
 // triangle) cannot be had.
 bool InitializeNormals(CarModel& model, Light& light, int part, float tolerance);
 
+// Whether the part's smoothing is as a car without smoothing data of ours has it: one row
+// ("Base") and no triangle in a group or carrying a smoothing mark.
+bool HasDefaultSmoothing(const CarModel& model, int part);
+
+// Smoothing groups that say what the part's own vertices already say, for a car whose
+// smoothing was never set here (a game car, a converted one, one from a modelling program):
+// the triangles that share vertices, directly or through others, form a patch; patches with
+// coincident corners that the file keeps apart get different groups, others may share one;
+// every group has no angle limit ("no"), so that a later weld joins each patch where the file
+// joined it and keeps the patches apart where the file did. Vertices, corners and normals are
+// not touched, so the car looks as it did; NormalsInitialised is set. At most 63 groups (a
+// part needing more gets its last ones merged). `tolerance` is WeldTolerance, as for
+// InitializeNormals. False, with the part unchanged, when the part's range does not fit the
+// storage or scratch memory (a few words per vertex and per triangle) cannot be had.
+bool DeriveSmoothingGroups(CarModel& model, int part, float tolerance);
+
 // Results of the three group commands below.
 constexpr int kNothingSelected = -1;
 

@@ -22,7 +22,10 @@ bool PrepareModeEntry(CarModel& model, Light& light, std::uint32_t& viewFlags, M
     if (part >= 0 && part < kMaxParts && !(model.PartFlags[part] & kPartNormalsInitialised)) {
       if (!messages.Question("The normals of the selected part have to be initalized."))
         return false;
-      InitializeNormals(model, light, part, weldTolerance);
+      // A car whose smoothing was never set here keeps its look: its groups are derived from
+      // its own welding and its vertices and normals stay. Groups set here weld as before.
+      if (!HasDefaultSmoothing(model, part) || !DeriveSmoothingGroups(model, part, weldTolerance))
+        InitializeNormals(model, light, part, weldTolerance);
     }
   }
   return true;

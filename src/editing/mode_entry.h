@@ -16,7 +16,10 @@ namespace vornelle {
 //     turns textured (solid off); the texture copy is then tinted with the current preset.
 //   * Surfaces needs the current part's normals: when they were never initialised, the
 //     question "The normals of the selected part have to be initalized." and, on OK, the
-//     normals are initialised with `weldTolerance`.
+//     part is made ready with `weldTolerance`: a part whose smoothing was never set here
+//     (HasDefaultSmoothing) gets groups derived from its own welding and keeps its vertices
+//     and normals (DeriveSmoothingGroups), so the car looks as it did; any other part is
+//     welded (InitializeNormals).
 // False only when that question was cancelled: the mode is not to be entered, and nothing was
 // changed. `viewFlags` is the view's ViewFlags.
 bool PrepareModeEntry(CarModel& model, Light& light, std::uint32_t& viewFlags, Messages& messages,

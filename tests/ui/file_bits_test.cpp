@@ -110,5 +110,40 @@ TEST_F(RealFiles, SelectOrbitSetAFlagSaveAddsOnlyTheFlagBit) {
   EXPECT_EQ(changed, 3);
 }
 
+// The share of pixels that differ between two frames of the same size.
+double DifferentShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
+  return a.empty() ? 1.0 : static_cast<double>(differ) / static_cast<double>(a.size());
+}
+
+// A car with smooth authored normals and no smoothing data of ours looks the same in the view
+// before and after the Surfaces mode is entered, and keeps its vertex count.
+TEST_F(RealFiles, EnteringSurfacesModeKeepsTheLookOfACarWithAuthoredNormals) {
+  WriteBytes(folder / "car.fce", test::AddOnCarFce4());
+  Open(folder / "car.fce");
+  // The Surfaces mode shows the current part alone: so does the view before it.
+  for (int p = 1; p < editor->model.PartCount(); ++p) editor->model.PartFlags[p] &= ~kPartShown;
+  // A view from above and the side, where the roof's shading shows every normal.
+  OnMouseDown(*editor, 1, 0, 500, 300);
+  OnMouseMove(*editor, 0, 530, 260);
+  OnMouseUp(*editor, 1, 0, 530, 260);
+  TransformAndRender(*editor);
+  const std::vector<std::uint32_t> before = editor->view.Buffers.Frame.Pixels;
+  const std::uint32_t vertices = editor->model.Header.VertexCount;
+  const ModelArray<Vector3> normals = editor->model.Normals;
+  Mode(kModeSurfaces);
+  EXPECT_EQ(editor->model.Header.VertexCount, vertices);
+  TransformAndRender(*editor);
+  const double share = DifferentShare(before, editor->view.Buffers.Frame.Pixels);
+  std::size_t background = 0;
+  for (std::uint32_t c : before) background += c == before[0];
+  ASSERT_LT(background, before.size() * 9 / 10) << "the car fills part of the view";
+  EXPECT_LT(share, 0.005) << share;
+  std::printf("vertices %u -> %u, %.4f of the pixels differ\n", vertices,
+              editor->model.Header.VertexCount, share);
+}
+
 }  // namespace
 }  // namespace vornelle
