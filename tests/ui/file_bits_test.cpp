@@ -111,7 +111,8 @@ TEST_F(RealFiles, SelectOrbitSetAFlagSaveAddsOnlyTheFlagBit) {
 }
 
 // The share of pixels that differ between two frames of the same size.
-double DifferentShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+template <typename Pixels>
+double DifferentShare(const Pixels& a, const Pixels& b) {
   EXPECT_EQ(a.size(), b.size());
   std::size_t differ = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) differ += a[i] != b[i];
@@ -130,7 +131,7 @@ TEST_F(RealFiles, EnteringSurfacesModeKeepsTheLookOfACarWithAuthoredNormals) {
   OnMouseMove(*editor, 0, 530, 260);
   OnMouseUp(*editor, 1, 0, 530, 260);
   TransformAndRender(*editor);
-  const std::vector<std::uint32_t> before = editor->view.Buffers.Frame.Pixels;
+  const auto before = editor->view.Buffers.Frame.Pixels;
   const std::uint32_t vertices = editor->model.Header.VertexCount;
   const ModelArray<Vector3> normals = editor->model.Normals;
   Mode(kModeSurfaces);
