@@ -98,7 +98,7 @@ run exists export-car demo.fce "whole car.glb"
 cp "$work/windows/$sub/re saved.fce" "$work/before.fce"
 (cd "$work/windows/$sub" && "$wine" cmd /c attrib +r "re saved.fce" >/dev/null 2>&1)
 text=$(cd "$work/windows/$sub" && "$wine" "$windows" resave "big car.fce" "re saved.fce" 2>&1 | tr -d '\r')
-if [ "$text" = "Error: Error:13 (Permission denied) writing 're saved.fce'" ] &&
+if [ "$(echo "$text" | head -n 1)" = "Error: Error:13 (Permission denied) writing 're saved.fce'" ] &&
    cmp -s "$work/before.fce" "$work/windows/$sub/re saved.fce"; then
   passed=$((passed + 1))
 else

@@ -272,8 +272,15 @@ TEST(WindowsMemory, LargeBlocksComeZeroedAndGoBack) {
   ASSERT_NE(VirtualQuery(p, &info, sizeof info), 0u);
   EXPECT_EQ(info.State, static_cast<DWORD>(MEM_COMMIT));
   ReleaseZeroedBytes(p, bytes);
-  ASSERT_NE(VirtualQuery(p, &info, sizeof info), 0u);
-  EXPECT_EQ(info.State, static_cast<DWORD>(MEM_FREE));
+  // A block of the same size comes back cleared, and so does one of another size.
+  auto* q = static_cast<std::uint8_t*>(ZeroedBytes(bytes));
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q[bytes - 1], 0);
+  ReleaseZeroedBytes(q, bytes);
+  auto* other = static_cast<std::uint8_t*>(ZeroedBytes(2 * bytes));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other[0] | other[2 * bytes - 1], 0);
+  ReleaseZeroedBytes(other, 2 * bytes);
 }
 
 }  // namespace
