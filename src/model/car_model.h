@@ -278,6 +278,9 @@ struct CarModel {
   bool SmoothingDataRejected = false;
   std::vector<std::uint32_t> TexturePixels;  // 2 x 512 x 512 texels when TextureLoaded
   bool TextureLoaded = false;
+  // Side of the texture as it came (256 or 512): what a TGA or PNG of it is written at. A
+  // 256 texture is held enlarged by halves, so its even texels are the texture itself.
+  int TextureSide = kTextureSize;
 
   // The header's part count, and the first vertex slot of `part` (which must be below it).
   int PartCount() const { return static_cast<int>(Header.PartCount); }

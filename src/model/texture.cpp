@@ -20,9 +20,11 @@ std::uint32_t Half(std::uint32_t a, std::uint32_t b) {
   return out;
 }
 
+}  // namespace
+
 // Enlarges a 256 x 256 image into the 512 x 512 display copy by halves: even texels and rows
 // are the source, odd ones the average of their neighbours; the last column and row repeat.
-void Enlarge(const std::vector<std::uint32_t>& source, std::uint32_t* out) {
+void EnlargeTexture(const std::vector<std::uint32_t>& source, std::uint32_t* out) {
   constexpr int kIn = 256, kOut = kTextureSize;
   for (int y = 0; y < kIn; ++y) {
     const std::uint32_t* row = source.data() + static_cast<std::size_t>(y) * kIn;
@@ -41,6 +43,16 @@ void Enlarge(const std::vector<std::uint32_t>& source, std::uint32_t* out) {
   std::memcpy(out + static_cast<std::size_t>(kOut - 1) * kOut,
               out + static_cast<std::size_t>(kOut - 2) * kOut, 4 * kOut);
 }
+
+void ShrinkTexture(const std::uint32_t* source, std::vector<std::uint32_t>& out) {
+  out.resize(256 * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      out[static_cast<std::size_t>(y) * 256 + static_cast<std::size_t>(x)] =
+          source[static_cast<std::size_t>(2 * y) * kTextureSize + static_cast<std::size_t>(2 * x)];
+}
+
+namespace {
 
 bool ReadInto(CarModel& model, Messages& messages, File& file) {
   if (!file.Seek(0, SeekFrom::Start)) return false;
@@ -102,9 +114,10 @@ bool ReadInto(CarModel& model, Messages& messages, File& file) {
   if (width == kTextureSize)
     std::copy(image.begin(), image.end(), pixels.begin());
   else
-    Enlarge(image, pixels.data());
+    EnlargeTexture(image, pixels.data());
   std::copy(pixels.begin(), pixels.begin() + kTexelsPerCopy, pixels.begin() + kTexelsPerCopy);
   model.TexturePixels = std::move(pixels);
+  model.TextureSide = width;
   return true;
 }
 

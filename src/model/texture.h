@@ -22,7 +22,16 @@ constexpr std::uint8_t kTgaTopToBottom = 0x20;  // image descriptor: rows stored
 // On success TexturePixels holds 2 x 512 x 512 texels (a 256 image enlarged by halves, rows
 // turned upright and texels left to right) and TextureLoaded is true; on any failure the
 // texture is released and TextureLoaded is false. The model itself is not touched.
+// TextureSide becomes the file's side.
 bool ReadTexture(CarModel& model, Messages& messages, File& file);
+
+// A 256 x 256 texture (rows from the top) enlarged into 512 x 512 `out` by halves: even texels
+// and rows are the source, odd ones the average of their neighbours (each byte rounded down),
+// the last column and row repeated.
+void EnlargeTexture(const std::vector<std::uint32_t>& source, std::uint32_t* out);
+// The even texels of even rows of a 512 x 512 copy: the 256 x 256 texture EnlargeTexture made
+// it from.
+void ShrinkTexture(const std::uint32_t* source, std::vector<std::uint32_t>& out);
 
 // The texture file that belongs beside a model file: the model's path with its last four
 // characters (the extension) replaced by "00.tga", so car.fce gives car00.tga; a path of

@@ -152,6 +152,7 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   fresh.SourceFormat = model.SourceFormat;  // slot files are FCE4 whatever the car came from
   fresh.TexturePixels = std::move(model.TexturePixels);
   fresh.TextureLoaded = model.TextureLoaded;
+  fresh.TextureSide = model.TextureSide;
   model = std::move(fresh);
   target.light.IntensitiesValid = false;
 

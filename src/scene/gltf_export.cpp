@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "model/text.h"
+#include "model/texture.h"
 #include "scene/base64.h"
 #include "scene/image_codec.h"
 #include "scene/scene.h"
@@ -364,15 +365,23 @@ void AddDummy(Builder& b, const CarModel& model, int d) {
 
 std::vector<std::uint8_t> TexturePng(const CarModel& model) {
   if (!model.TextureLoaded || model.TexturePixels.size() < 2 * kTexelsPerCopy) return {};
-  std::vector<std::uint8_t> rgba(kTexelsPerCopy * 4);
+  // A 256 texture goes out at its own size: the even texels of the enlarged copy.
+  const int side = model.TextureSide == 256 ? 256 : kTextureSize;
+  std::vector<std::uint32_t> small;
   const std::uint32_t* source = model.TexturePixels.data() + kTexelsPerCopy;
-  for (std::size_t i = 0; i < kTexelsPerCopy; ++i) {
+  if (side == 256) {
+    ShrinkTexture(source, small);
+    source = small.data();
+  }
+  const std::size_t texels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+  std::vector<std::uint8_t> rgba(texels * 4);
+  for (std::size_t i = 0; i < texels; ++i) {
     rgba[4 * i] = static_cast<std::uint8_t>(source[i] >> 16);
     rgba[4 * i + 1] = static_cast<std::uint8_t>(source[i] >> 8);
     rgba[4 * i + 2] = static_cast<std::uint8_t>(source[i]);
     rgba[4 * i + 3] = static_cast<std::uint8_t>(source[i] >> 24);
   }
-  return EncodePngRgba(rgba.data(), kTextureSize, kTextureSize);
+  return EncodePngRgba(rgba.data(), side, side);
 }
 
 bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseName,

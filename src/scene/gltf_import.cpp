@@ -22,6 +22,7 @@
 #include "editing/geometry.h"
 #include "model/bytes.h"
 #include "model/text.h"
+#include "model/texture.h"
 #include "scene/base64.h"
 #include "scene/image_codec.h"
 #include "scene/scene.h"
@@ -728,15 +729,29 @@ bool ReadTexture(const tinygltf::Model& g, CarModel& model, ImportedCarInfo& inf
     if (tooLarge) error = info.textureNote;
     return !tooLarge;
   }
-  if (!ResizeRgba(decoded, kTextureSize, kTextureSize, resized)) {
+  // A texture of 256 or 512 texels square keeps its size; any other goes to the nearer of the
+  // two (by its larger side), as the game takes no other.
+  const int larger = std::max(decoded.width, decoded.height);
+  const int side = larger <= 384 ? 256 : kTextureSize;
+  if (decoded.width == side && decoded.height == side) {
+    resized = std::move(decoded);
+  } else if (!ResizeRgba(decoded, side, side, resized)) {
     info.textureNote = "The texture could not be resized.";
     return true;
   }
-  model.TexturePixels.assign(2 * kTexelsPerCopy, 0);
-  for (std::size_t i = 0; i < kTexelsPerCopy; ++i) {
+  const std::size_t texels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+  std::vector<std::uint32_t> texelsRead(texels);
+  for (std::size_t i = 0; i < texels; ++i) {
     const std::uint8_t* p = &resized.pixels[4 * i];
-    model.TexturePixels[i] = static_cast<std::uint32_t>(p[3]) << 24 | p[0] << 16 | p[1] << 8 | p[2];
+    texelsRead[i] = static_cast<std::uint32_t>(p[3]) << 24 | static_cast<std::uint32_t>(p[0]) << 16 |
+               static_cast<std::uint32_t>(p[1]) << 8 | p[2];
   }
+  model.TexturePixels.assign(2 * kTexelsPerCopy, 0);
+  if (side == kTextureSize)
+    std::copy(texelsRead.begin(), texelsRead.end(), model.TexturePixels.begin());
+  else
+    EnlargeTexture(texelsRead, model.TexturePixels.data());
+  model.TextureSide = side;
   std::copy(model.TexturePixels.begin(), model.TexturePixels.begin() + kTexelsPerCopy,
             model.TexturePixels.begin() + kTexelsPerCopy);
   model.TextureLoaded = true;
@@ -1076,6 +1091,11 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
 
 std::vector<std::uint8_t> TextureTga(const CarModel& model) {
   if (!model.TextureLoaded || model.TexturePixels.size() < 2 * kTexelsPerCopy) return {};
+  if (model.TextureSide == 256) {
+    std::vector<std::uint32_t> small;
+    ShrinkTexture(model.TexturePixels.data() + kTexelsPerCopy, small);
+    return EncodeTga32(small.data(), 256);
+  }
   return EncodeTga32(model.TexturePixels.data() + kTexelsPerCopy, kTextureSize);
 }
 

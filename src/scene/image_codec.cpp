@@ -13,14 +13,17 @@ std::vector<std::uint8_t> EncodeTga32(const std::uint32_t* texels, int side) {
   out[14] = static_cast<std::uint8_t>(side);
   out[15] = static_cast<std::uint8_t>(side >> 8);
   out[16] = 32;
-  out[17] = kTgaTopToBottom | 8;  // rows from the top, 8 alpha bits
+  out[17] = 8;  // rows from the bottom, as the game's own files: 8 alpha bits, no origin bit
   std::uint8_t* p = out.data() + kTgaHeaderSize;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(side) * side; ++i) {
-    const std::uint32_t t = texels[i];  // 0xAARRGGBB: the file's blue, green, red, alpha
-    *p++ = static_cast<std::uint8_t>(t);
-    *p++ = static_cast<std::uint8_t>(t >> 8);
-    *p++ = static_cast<std::uint8_t>(t >> 16);
-    *p++ = static_cast<std::uint8_t>(t >> 24);
+  const std::size_t n = static_cast<std::size_t>(side);
+  for (std::size_t row = n; row-- > 0;) {
+    for (std::size_t x = 0; x < n; ++x) {
+      const std::uint32_t t = texels[row * n + x];  // 0xAARRGGBB: the file's B, G, R, A
+      *p++ = static_cast<std::uint8_t>(t);
+      *p++ = static_cast<std::uint8_t>(t >> 8);
+      *p++ = static_cast<std::uint8_t>(t >> 16);
+      *p++ = static_cast<std::uint8_t>(t >> 24);
+    }
   }
   return out;
 }

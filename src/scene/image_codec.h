@@ -27,7 +27,8 @@ bool DecodePngRgba(const std::uint8_t* bytes, std::size_t size, int maxSide, Rgb
                    std::string& error, bool* tooLarge = nullptr);
 // Resamples `source` to width x height, each channel filtered on its own.
 bool ResizeRgba(const RgbaImage& source, int width, int height, RgbaImage& result);
-// A 32-bit TGA of side x side texels (0xAARRGGBB, rows from the top), stored top to bottom.
+// A 32-bit uncompressed TGA of side x side texels (0xAARRGGBB, rows from the top), stored
+// bottom to top (descriptor 0x08: 8 alpha bits, no origin bit), as the game's textures are.
 std::vector<std::uint8_t> EncodeTga32(const std::uint32_t* texels, int side);
 
 }  // namespace vornelle

@@ -86,7 +86,8 @@ using SiblingReader =
 bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseName,
                   std::vector<SceneFile>& files, std::string& error);
 
-// The PNG of the texture's source copy (RGBA, alpha as stored); empty without a texture.
+// The PNG of the texture's source copy (RGBA, alpha as stored) at the texture's side (256 or
+// 512); empty without a texture.
 std::vector<std::uint8_t> TexturePng(const CarModel& model);
 
 // [SECTION] glTF import ----------------------------------------------------------------------
@@ -112,7 +113,8 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
                  const SiblingReader& siblings, float tolerance, CarModel& model,
                  ImportedCarInfo& info, std::string& error);
 
-// The 32-bit 512 x 512 TGA (rows top to bottom) of the texture's source copy.
+// The 32-bit TGA of the texture's source copy at the texture's side (256 or 512), stored
+// bottom to top as the game's files are (descriptor 0x08).
 std::vector<std::uint8_t> TextureTga(const CarModel& model);
 
 // Whether a mesh-less node of this name is taken as a dummy: a light code (kind letter

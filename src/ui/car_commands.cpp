@@ -196,11 +196,13 @@ void CommandLoadTexture(Editor& e) {
   // Cancelling or a file that cannot be read changes nothing: the old texture stays.
   std::vector<std::uint32_t> oldPixels = e.model.TexturePixels;
   const bool oldLoaded = e.model.TextureLoaded;
+  const int oldSide = e.model.TextureSide;
   const CarSource oldCar = e.car;
   const bool read = ChooseTexture(e);
   if (!read) {
     e.model.TexturePixels = std::move(oldPixels);
     e.model.TextureLoaded = oldLoaded;
+    e.model.TextureSide = oldSide;
     e.car = oldCar;
   }
   if (e.model.TextureLoaded) {

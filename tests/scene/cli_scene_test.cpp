@@ -35,6 +35,26 @@ TEST(SceneCli, SampleCarGoesOutAndComesBackByteForByte) {
   }
 }
 
+// The add-on shaped car's 256 x 256 texture, stored bottom-up, goes out in the .glb at its own
+// size and comes back as the same file: same pixels (alpha included), size, depth and
+// descriptor.
+TEST(SceneCli, TheGamesOwnTextureComesBackAsItWas) {
+  const std::string folder = TempFolder();
+  const AddonCarFiles addon = AddonShapedCar();
+  WriteFile(folder + "car.fce", addon.fce);
+  WriteFile(folder + "car00.tga", addon.tga);
+  const Output out = RunShell(kCli + " export-car " + Quoted(folder + "car.fce") + " " +
+                              Quoted(folder + "car.glb"));
+  ASSERT_EQ(out.status, 0) << out.text;
+  const Output in = RunShell(kCli + " import-car " + Quoted(folder + "car.glb") + " " +
+                             Quoted(folder + "back.fce"));
+  ASSERT_EQ(in.status, 0) << in.text;
+  const std::vector<std::uint8_t> back = ReadFile(folder + "back00.tga");
+  ASSERT_EQ(back.size(), addon.tga.size());
+  EXPECT_TRUE(back == addon.tga);
+  EXPECT_EQ(back[17], 0x08);
+}
+
 TEST(SceneCli, RefusedFileWritesNothing) {
   const std::string folder = TempFolder();
   WriteFile(folder + "bad.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 200, 0, 0, 0});

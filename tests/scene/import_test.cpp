@@ -162,8 +162,8 @@ TEST(SceneImport, DummyNames) {
   }
 }
 
-// A texture of another size is resized to 512 x 512, each channel on its own, so the alpha
-// classes of its regions stay as they were.
+// A texture of another size is resized (8 x 4 goes to 256, held enlarged by halves), each
+// channel on its own, so the alpha classes of its regions stay as they were.
 TEST(SceneImport, TextureOfAnotherSizeIsResizedKeepingItsAlphaClasses) {
   std::vector<std::uint8_t> rgba(8 * 4 * 4);
   for (int y = 0; y < 4; ++y)
@@ -197,6 +197,61 @@ TEST(SceneImport, TextureOfAnotherSizeIsResizedKeepingItsAlphaClasses) {
   CarModel back;
   ASSERT_TRUE(ReadTexture(back, messages, tga));
   EXPECT_TRUE(back.TexturePixels == model->TexturePixels);
+}
+
+// A texture of 256 or 512 texels square keeps its size and its texels; any other size goes to
+// the nearer of the two (by its larger side). The TGA written of it is 32-bit, uncompressed,
+// stored bottom-up (descriptor 0x08) at that size.
+TEST(SceneImport, TextureSizesAndTheTgaWrittenOfThem) {
+  struct Case {
+    int width, height, side;
+  } cases[] = {{8, 4, 256},     {256, 256, 256}, {300, 300, 256}, {384, 100, 256},
+               {400, 200, 512}, {512, 512, 512}, {1024, 1024, 512}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        std::uint8_t* p = &rgba[4 * (static_cast<std::size_t>(y) * c.width + x)];
+        p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(y);
+        p[2] = static_cast<std::uint8_t>(x ^ y), p[3] = static_cast<std::uint8_t>(x * 3 + y * 5);
+      }
+    const std::vector<std::uint8_t> png = EncodePngRgba(rgba.data(), c.width, c.height);
+    json j = HandMadeGltf();
+    j["images"] = {{{"uri", "data:image/png;base64," + EncodeBase64(png.data(), png.size())}}};
+    j["textures"] = {{{"source", 0}}};
+    j["materials"][0]["pbrMetallicRoughness"] = {{"baseColorTexture", {{"index", 0}}}};
+    auto model = std::make_unique<CarModel>();
+    ImportedCarInfo info;
+    std::string error;
+    ASSERT_TRUE(Import(j, *model, info, error)) << error;
+    ASSERT_TRUE(info.texture) << info.textureNote;
+    EXPECT_EQ(model->TextureSide, c.side);
+    const std::vector<std::uint8_t> tga = TextureTga(*model);
+    const std::size_t side = static_cast<std::size_t>(c.side);
+    ASSERT_EQ(tga.size(), 18 + side * side * 4);
+    EXPECT_EQ(tga[2], 2);  // uncompressed true-colour
+    EXPECT_EQ(tga[12] | tga[13] << 8, c.side);
+    EXPECT_EQ(tga[14] | tga[15] << 8, c.side);
+    EXPECT_EQ(tga[16], 32);
+    EXPECT_EQ(tga[17], 0x08);
+    if (c.width == c.side && c.height == c.side) {
+      // Texel for texel: the file's first row is the picture's last.
+      int differing = 0;
+      for (std::size_t y = 0; y < side; ++y)
+        for (std::size_t x = 0; x < side; ++x) {
+          const std::uint8_t* q = &tga[18 + 4 * ((side - 1 - y) * side + x)];
+          const std::uint8_t* p = &rgba[4 * (y * side + x)];
+          differing += q[0] != p[2] || q[1] != p[1] || q[2] != p[0] || q[3] != p[3];
+        }
+      EXPECT_EQ(differing, 0);
+    }
+    // And the PNG of a new export is of that size too.
+    std::vector<std::uint8_t> again = TexturePng(*model);
+    RgbaImage decoded;
+    ASSERT_TRUE(DecodePngRgba(again.data(), again.size(), 8192, decoded, error));
+    EXPECT_EQ(decoded.width, c.side);
+  }
 }
 
 // A file the editor cannot take leaves the model it has untouched (the import reads into a
