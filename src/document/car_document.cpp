@@ -27,14 +27,18 @@ constexpr std::size_t kLargestTextureFile = std::size_t{64} << 20;
 
 std::string ModelEntryNames(const LoadedArchive& archive) {
   std::string names;
-  for (int m : ModelEntries(archive.listing))
-    names += (names.empty() ? "" : ", ") + archive.listing.entries[static_cast<std::size_t>(m)].name;
+  const std::vector<int> models = ModelEntries(archive.listing);
+  constexpr std::size_t kShown = 8;  // a message names a few; an archive may hold thousands
+  for (std::size_t k = 0; k < models.size() && k < kShown; ++k)
+    names += (names.empty() ? "" : ", ") +
+             ShownName(archive.listing.entries[static_cast<std::size_t>(models[k])].name);
+  if (models.size() > kShown) names += " and " + std::to_string(models.size() - kShown) + " more";
   return names;
 }
 
 std::string NoEntryText(const LoadedArchive& archive, const std::string& name) {
   const std::string models = ModelEntryNames(archive);
-  return "Car archive '" + PathBaseName(archive.path) + "' has no entry '" + name + "'" +
+  return "Car archive '" + PathBaseName(archive.path) + "' has no entry '" + ShownName(name) + "'" +
          (models.empty() ? std::string(" and no FCE model!") : " (its FCE models: " + models + ")!");
 }
 

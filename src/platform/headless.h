@@ -48,6 +48,12 @@ class MemoryFileSystem final : public FileSystem {
   bool RemoveDirectory(const std::string& path) override;
   // Removes the folders in `abandoned` that start with /tmp/ + prefix, and their files.
   int RemoveAbandonedTempDirectories(const std::string& prefix) override;
+  // Records the path it is asked about in `cleaned` (memory holds no killed saves).
+  int RemoveAbandonedTemporaryFiles(const std::string& path) override {
+    cleaned.push_back(path);
+    return 0;
+  }
+  std::vector<std::string> cleaned;
 
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::set<std::string> directories;

@@ -115,6 +115,8 @@ int OpenModelFile(Editor& editor) {
   editor.car = std::move(opened->source);
   opened.reset();  // the archive's bytes are not needed any more
   editor.ModelPath = editor.car.file;
+  // Saves killed before they finished may have left their temporary files beside the car.
+  files.RemoveAbandonedTemporaryFiles(editor.car.file);
   editor.FileTitle = CarTitle(editor.car);
   SetTitle(editor, "Vornelle: " + editor.FileTitle);
 

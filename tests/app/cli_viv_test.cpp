@@ -380,6 +380,18 @@ TEST_F(CliViv, NamesInListingsAndMessagesAreCutAndShowTheirControlCharacters) {
             std::string::npos)
       << extract.err.substr(0, 300);
   EXPECT_LT(extract.err.size(), 300u);
+
+  // An archive of many models names a few of them, each cut.
+  std::vector<std::string> names;
+  std::vector<ArchiveBlock> blocks;
+  for (int i = 0; i < 20; ++i) names.push_back(std::to_string(i) + std::string(200, 'm') + ".fce");
+  for (const std::string& name : names) blocks.push_back({name, data.data(), 1});
+  ASSERT_TRUE(WriteArchive(blocks, file, fault));
+  Write("models.viv", file);
+  const CliRun info = Run("info " + Quoted("models.viv:" + std::string(500, 'q') + ".fce"));
+  EXPECT_EQ(info.status, 1);
+  EXPECT_NE(info.err.find("and 12 more)!"), std::string::npos) << info.err.substr(0, 300);
+  EXPECT_LT(info.err.size(), 1000u);
 }
 
 // The command line finds what the editor finds: the texture named after the archive beside

@@ -117,6 +117,8 @@ TEST_F(WindowTest, OpenLoadsTheCarEnablesTheMenusAndNamesTheWindow) {
   EXPECT_EQ(editor->WindowTitle, "Vornelle: demo.fce");
   EXPECT_EQ(host.title, "Vornelle: demo.fce");
   EXPECT_EQ(editor->car.file, "/cars/demo.fce");
+  // The temporary files of killed saves beside the car are looked for once, on opening it.
+  EXPECT_EQ(hp.files.cleaned, std::vector<std::string>{"/cars/demo.fce"});
   for (int id :
        {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1020})
     EXPECT_FALSE(Grayed(id)) << id;
