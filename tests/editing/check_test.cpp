@@ -253,6 +253,18 @@ TEST(CheckCar, TheJsonReportNamesThePlaces) {
       << json;
 }
 
+TEST(CheckCar, TheHelpPageNamesEveryRuleAndEveryFix) {
+  const auto bytes = RepoFile("help/check.html");
+  const std::string page(bytes.begin(), bytes.end());
+  for (const char* rule : kCheckRules)
+    EXPECT_NE(page.find(std::string("<td><code>") + rule + "</code></td>"), std::string::npos)
+        << rule;
+  for (const char* fix : {"--transparent-last", "--centre-parts", "--arts"})
+    EXPECT_NE(page.find(fix), std::string::npos) << fix;
+  const auto index = RepoFile("help/index.html");
+  EXPECT_NE(std::string(index.begin(), index.end()).find("href=\"check.html\""), std::string::npos);
+}
+
 // [SECTION] Fixes ---------------------------------------------------------------------------
 
 // The picture of the car from the view a fresh open gives, with the camera of `reference`.
