@@ -257,7 +257,11 @@ MainWindow::MainWindow(Editor& editor) : editor_(editor) {
     const auto picture = LoadButtonPicture(id);
     SetButtonPicture(strip_, id, picture.data());
   }
-  idle_.setInterval(0);  // fires whenever no event is waiting
+  // One frame per display refresh while a motion runs (at most 60 a second): the timer fires
+  // once per frame, when the pacer says the next one is due.
+  idle_.setSingleShot(true);
+  idle_.setTimerType(Qt::PreciseTimer);
+  paceClock_.start();
   connect(&idle_, &QTimer::timeout, this, [this] { idleStep(); });
   qApp->installEventFilter(this);
 }
@@ -338,10 +342,17 @@ void MainWindow::afterEvent() {
     return;
   }
   if (AnimationRunning(editor_)) {
-    if (!idle_.isActive()) idle_.start();
-  } else if (idle_.isActive()) {
+    if (!idle_.isActive()) startIdle();
+  } else {
     idle_.stop();
+    pacer_.Reset();
   }
+}
+
+void MainWindow::startIdle() {
+  const std::int64_t wait = pacer_.WaitNs(paceClock_.nsecsElapsed());
+  // Whole milliseconds, rounded up: a timer that fires early only waits again.
+  idle_.start(static_cast<int>((wait + 999'999) / 1'000'000));
 }
 
 void MainWindow::idleStep() {
@@ -351,7 +362,18 @@ void MainWindow::idleStep() {
     idle_.stop();
     return;
   }
-  if (!IdleStep(editor_)) idle_.stop();
+  const std::int64_t now = paceClock_.nsecsElapsed();
+  if (pacer_.WaitNs(now) > 0) {
+    startIdle();
+    return;
+  }
+  if (!IdleStep(editor_)) {
+    idle_.stop();
+    pacer_.Reset();
+    return;
+  }
+  pacer_.FrameDrawn(now);
+  startIdle();
 }
 
 void MainWindow::setSettings(QSettings* settings) {
@@ -446,6 +468,7 @@ void MainWindow::followScreen() {
   const QScreen* screen = this->screen();
   if (!screen) return;
   const QSize size = screen->size();
+  pacer_.SetDisplayRate(screen->refreshRate());
   OnScreenChanged(editor_, size.width(), size.height());
 }
 

@@ -6,6 +6,7 @@
 // Client coordinates of the logic are those of the central widget (client()).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <map>
 
 #include "ui/editor.h"
+#include "ui/frame_pacer.h"
 #include "ui/toolbar.h"
 #include "ui/window_host.h"
 
@@ -143,6 +145,7 @@ class MainWindow : public QMainWindow, public WindowHost {
  private:
   void buildMenu();
   void idleStep();
+  void startIdle();  // the idle step is due when the pacer says
   void followScreen();
   void updateStatusLine();
   void updateRecentFiles();
@@ -154,6 +157,8 @@ class MainWindow : public QMainWindow, public WindowHost {
   std::map<int, ButtonWidget*> buttons_;
   std::map<int, QAction*> actions_;
   QTimer idle_;
+  FramePacer pacer_;          // frames of a motion at the display's pace, at most 60 a second
+  QElapsedTimer paceClock_;
   ToolbarStrip strip_;
   bool created_ = false;
   bool quitting_ = false;

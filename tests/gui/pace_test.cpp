@@ -1,0 +1,85 @@
+// The editor's pace: while a motion runs, frames follow the display at most 60 a second, so
+// one second of a held arrow key is at most 61 frames, whatever the machine could draw.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "panel_fixture.h"
+#include "platform/headless.h"
+#include "qt/editor_app.h"
+#include "qt/main_window.h"
+#include "ui/main_window.h"
+#include "view3d/view.h"
+
+namespace vornelle {
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+TEST(PaceGui, OneSecondOfAHeldArrowKeyDrawsAtMostSixtyOneFrames) {
+  paneltest::EnsureApplication();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
+  ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
+  ASSERT_TRUE(QFile::copy(samples + "demo00.tga", folder.filePath("demo00.tga")));
+  RecordingMessages messages;
+  ScriptedDialogs dialogs;
+  RecordingShell shell;
+  EditorOptions options;
+  options.messages = &messages;
+  options.dialogs = &dialogs;
+  options.shell = &shell;
+  options.programDirectory = folder.path().toStdString();
+  options.screenWidth = 1280;
+  options.screenHeight = 1024;
+  auto app = std::make_unique<EditorApp>(options);
+  app->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+  dialogs.file_answers.push_back({true, folder.filePath("demo.fce").toStdString(), 1});
+  app->window().menuAction(kCmdOpen)->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(app->editor().model.ModelLoaded);
+
+  // The key goes down and repeats as a keyboard does (about 30 a second) for one second.
+  MainWindow& window = app->window();
+  const long frames = window.framesPresented();
+  const int azimuth = app->editor().view.Cam.Azimuth;
+  const double cpu = CpuSeconds();
+  QElapsedTimer clock;
+  clock.start();
+  bool first = true;
+  while (clock.elapsed() < 1000) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), !first);
+    QApplication::sendEvent(&window, &press);
+    first = false;
+    QTest::qWait(33);
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  const long drawn = window.framesPresented() - frames;
+  const double used = CpuSeconds() - cpu;
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(&window, &release);
+  std::printf("held arrow key: %ld frames in %.3f s, %.3f s of CPU\n", drawn, seconds, used);
+  RecordProperty("frames", static_cast<int>(drawn));
+  RecordProperty("cpu_ms", static_cast<int>(used * 1000));
+  EXPECT_NE(app->editor().view.Cam.Azimuth, azimuth);  // the car did turn
+  EXPECT_GE(drawn, 10);                                // and was drawn while it turned
+  EXPECT_LE(static_cast<double>(drawn), 61.0 * seconds + 1.0);
+  QTest::keyClick(&window, Qt::Key_End);
+}
+
+}  // namespace
+}  // namespace vornelle
