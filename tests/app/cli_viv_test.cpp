@@ -18,6 +18,18 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct CliRun {
   int status = -1;
   std::string out, err;
@@ -317,8 +329,10 @@ TEST_F(CliViv, PackRefusesWhatListWouldNotReadBackBeforeReadingAnyFile) {
     ASSERT_EQ(truncate((Write(name, {}), Path(name)).c_str(), 300 << 20), 0);
   const CliRun pack = Run("viv pack " + Quoted("big.viv") + " " + Quoted("a.bin") + " " +
                           Quoted("b.bin"));
+  // The sanitizers reserve terabytes of address space: there the limit is left out.
   const CliRun limited = Run("viv pack " + Quoted("big.viv") + " " + Quoted("a.bin") + " " +
-                             Quoted("b.bin"), "ulimit -v 262144; ");
+                                 Quoted("b.bin"),
+                             kSanitized ? "" : "ulimit -v 262144; ");
   for (const CliRun& r : {pack, limited}) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("the archive would be 629145644 bytes, more than the 512 MiB "
