@@ -236,8 +236,9 @@ int Run(int argc, char** argv) {
   std::printf(
       "RESULT median_ms=%.3f mean_ms=%.3f min_ms=%.3f max_ms=%.3f threads=%d coverage=%.3f "
       "triangles=%u listed=%u transform_median_ms=%.3f\n",
-      Median(times), sum / times.size(), *std::min_element(times.begin(), times.end()),
-      *std::max_element(times.begin(), times.end()), view->RenderThreads,
+      Median(times), sum / static_cast<double>(times.size()),
+      *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
+      view->RenderThreads,
       static_cast<double>(covered) / (static_cast<double>(b.Rect.Width) * b.Rect.Height),
       model->Header.TriangleCount, model->DrawListCount, Median(transforms));
   if (const char* ppm = std::getenv("VORNELLE_ANCHOR_PPM")) {

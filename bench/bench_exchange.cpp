@@ -40,7 +40,7 @@ std::vector<std::uint8_t> LargeObj() {
   auto index = [](int c, int r) { return r * (kColumns + 1) + c; };
   for (int r = 0; r <= kRows; ++r) {
     for (int c = 0; c <= kColumns; ++c) {
-      const float x = 0.01f * c, z = -0.01f * r;
+      const float x = 0.01f * static_cast<float>(c), z = -0.01f * static_cast<float>(r);
       model.Vertices[index(c, r)] = {x, 0.2f * x * x - 0.1f * z * z, z};
     }
   }

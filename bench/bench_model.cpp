@@ -193,7 +193,7 @@ void VsMemcpy(benchmark::State& state, const std::vector<std::uint8_t>& bytes, b
   state.counters["memcpy_ms"] = c;
   state.counters["median_ms"] = w;
   state.counters["x_memcpy"] = c > 0 ? w / c : 0.0;
-  state.counters["MB"] = bytes.size() / 1.0e6;
+  state.counters["MB"] = static_cast<double>(bytes.size()) / 1.0e6;
 }
 
 // A grid car of the given size, as its file's bytes.

@@ -92,10 +92,12 @@ std::unique_ptr<Car> MakeCar(const std::string& which) {
     return car;
   }
   if (which.rfind("grid", 0) == 0) {
-    car->ok = BuildGridCar(car->model, messages, std::stoul(which.substr(4)), 16);
+    car->ok = BuildGridCar(car->model, messages,
+                           static_cast<std::uint32_t>(std::stoul(which.substr(4))), 16);
     if (car->ok) SetHalfSize(car->model);
   } else {
-    car->ok = bench::BuildBenchCar(car->model, messages, std::stoul(which));
+    car->ok =
+        bench::BuildBenchCar(car->model, messages, static_cast<std::uint32_t>(std::stoul(which)));
   }
   if (car->ok) LoadTexture(car->model, messages, BuildSampleTexture());
   return car;

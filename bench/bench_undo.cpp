@@ -34,12 +34,13 @@ bool MakeLargeCar(CarModel& m, Messages& messages, int kParts = 10) {
     h.PartFirstVertex[p] = base;
     h.PartTriangleCount[p] = kTriangles;
     h.PartVertexCount[p] = kVertices;
-    h.PartPositions[p] = {0.1f * p, 0.0f, 0.0f};
+    h.PartPositions[p] = {0.1f * static_cast<float>(p), 0.0f, 0.0f};
     std::snprintf(h.PartNames[p].data(), kNameLength, ":P%d", p);
     for (int r = 0; r <= kRows; ++r)
       for (int c = 0; c <= kColumns; ++c) {
         const int v = r * (kColumns + 1) + c;
-        m.Vertices[base + v] = {0.02f * c, 0.01f * r, 0.001f * ((c * r) % 7)};
+        m.Vertices[base + v] = {0.02f * static_cast<float>(c), 0.01f * static_cast<float>(r),
+                                0.001f * static_cast<float>((c * r) % 7)};
         m.DamagedVertices[base + v] = m.Vertices[base + v];
       }
     int t = first;

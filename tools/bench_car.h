@@ -67,8 +67,10 @@ void AddBand(BuiltPart& part, int rows, int columns, At&& at, float v0, float v1
   auto index = [&](int r, int c) { return first + r * columns + (c % columns); };
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
-      const float u0 = static_cast<float>(c) / columns, u1 = static_cast<float>(c + 1) / columns;
-      const float va = v0 + (v1 - v0) * r / rows, vb = v0 + (v1 - v0) * (r + 1) / rows;
+      const float u0 = static_cast<float>(c) / static_cast<float>(columns),
+                  u1 = static_cast<float>(c + 1) / static_cast<float>(columns);
+      const float va = v0 + (v1 - v0) * static_cast<float>(r) / static_cast<float>(rows),
+                  vb = v0 + (v1 - v0) * static_cast<float>(r + 1) / static_cast<float>(rows);
       const int i00 = index(r, c), i01 = index(r, c + 1), i11 = index(r + 1, c + 1),
                 i10 = index(r + 1, c);
       const Vector3 mid = part.vertices[i00];
@@ -109,7 +111,8 @@ inline bool BuildBenchCar(CarModel& model, Messages& messages, std::uint32_t tri
     const int r0 = rows * b / bands, r1 = rows * (b + 1) / bands;
     AddBand(
         part, r1 - r0, columns, [&](int r, int c) { return bodyPoint(r0 + r, c); },
-        static_cast<float>(r0) / rows, static_cast<float>(r1) / rows, window);
+        static_cast<float>(r0) / static_cast<float>(rows),
+        static_cast<float>(r1) / static_cast<float>(rows), window);
     parts.push_back(std::move(part));
   }
   // Four wheels: short closed cylinders with caps, placed at the corners of the body.
@@ -127,8 +130,9 @@ inline bool BuildBenchCar(CarModel& model, Messages& messages, std::uint32_t tri
         part, depth, around,
         [&](int r, int c) {
           const double a = 2.0 * pi * c / around;
-          return Vector3{side * (-0.12f + 0.24f * r / depth), static_cast<float>(0.3 * std::sin(a)),
-                         static_cast<float>(0.3 * std::cos(a))};
+          return Vector3{
+              side * (-0.12f + 0.24f * static_cast<float>(r) / static_cast<float>(depth)),
+              static_cast<float>(0.3 * std::sin(a)), static_cast<float>(0.3 * std::cos(a))};
         },
         0.8f, 0.9f, nullptr);
     // Caps as fans around a centre vertex on each side.

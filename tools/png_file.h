@@ -40,7 +40,7 @@ inline std::vector<std::uint8_t> EncodePng(int w, int h, const std::vector<std::
       row[k++] = (p >> 16) & 0xFF;
       row[k++] = (p >> 8) & 0xFF;
       row[k++] = p & 0xFF;
-      if (alpha) row[k++] = (p >> 24) & 0xFF;
+      if (alpha) row[k++] = static_cast<std::uint8_t>((p >> 24) & 0xFF);
     }
     png_write_row(png, row.data());
   }

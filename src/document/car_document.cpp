@@ -259,7 +259,7 @@ namespace {
 // The boxes of a save, with the FCE3 question this car has had a yes to answered at once.
 class Fce3Answers final : public Messages {
  public:
-  Fce3Answers(Messages& inner, const std::string& accepted) : inner_(inner), accepted(accepted) {}
+  Fce3Answers(Messages& inner, const std::string& yes) : inner_(inner), accepted(yes) {}
   void Error(const std::string& text) override { inner_.Error(text); }
   void Message(const std::string& text) override { inner_.Message(text); }
   bool Question(const std::string& text) override {
@@ -351,16 +351,16 @@ bool SaveIntoArchive(CarModel& model, Light& light, FileSystem& files, Messages&
   const bool hasTexture = FindArchiveEntry(archive.listing, textureName) >= 0;
   const bool alreadyThere = car.texture == TextureHome::Entry && base == car.file &&
                             SameArchiveName(car.textureEntry, textureName);
-  const bool carry = model.TextureLoaded && !alreadyThere &&
-                     (car.texture == TextureHome::Pending ||
-                      (options.takeTextureAlong && car.texture != TextureHome::None && !hasTexture));
+  const bool carry =
+      model.TextureLoaded && !alreadyThere &&
+      (car.texture == TextureHome::Pending ||
+       (options.takeTextureAlong && car.texture != TextureHome::None && !hasTexture));
   std::vector<std::uint8_t> texture;
   std::vector<ArchiveBlock> also;
   if (carry && TextureBytes(model, car, files, messages, fromArchive ? &archive : nullptr, texture))
     also.push_back(ArchiveBlock{textureName, texture.data(), texture.size()});
 
-  if (!StoreModelInArchive(model, light, files, writing, archive, entry, archivePath, format,
-                           also))
+  if (!StoreModelInArchive(model, light, files, writing, archive, entry, archivePath, format, also))
     return false;
   car.file = archivePath;
   car.entry = entry;
@@ -388,9 +388,9 @@ bool SaveIntoFile(CarModel& model, Light& light, FileSystem& files, Messages& me
   const std::string to = TexturePathBeside(path);
   const bool carry = model.TextureLoaded &&
                      (before.texture == TextureHome::Pending ||
-                      (options.takeTextureAlong && (before.texture == TextureHome::Entry ||
-                                                    (before.texture == TextureHome::File &&
-                                                     before.texturePath != to))));
+                      (options.takeTextureAlong &&
+                       (before.texture == TextureHome::Entry ||
+                        (before.texture == TextureHome::File && before.texturePath != to))));
   if (!carry) {
     if (car.texture == TextureHome::Entry) {
       // The archive's texture stays there: the new file has none of its own.
@@ -417,9 +417,8 @@ bool SaveIntoFile(CarModel& model, Light& light, FileSystem& files, Messages& me
 
 }  // namespace
 
-bool SaveCar(CarModel& model, Light& light, FileSystem& files, Messages& messages,
-             CarSource& car, const std::string& target, FceFormat format,
-             const SaveOptions& options) {
+bool SaveCar(CarModel& model, Light& light, FileSystem& files, Messages& messages, CarSource& car,
+             const std::string& target, FceFormat format, const SaveOptions& options) {
   try {
     Fce3Answers answers(messages, car.fce3Accepted);
     if (format == FceFormat::Fce3 && !ConfirmFce3Save(model, answers)) return false;

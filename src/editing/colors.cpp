@@ -233,9 +233,9 @@ void ApplyPresetToTexture(CarModel& model, int k) {
       drawn[i] = texel;
       continue;
     }
-    const float blue = (texel & 0xFF) / 255.0f * tint[t].b;
-    const float green = ((texel >> 8) & 0xFF) / 255.0f * tint[t].g;
-    const float red = ((texel >> 16) & 0xFF) / 255.0f * tint[t].r;
+    const float blue = static_cast<float>(texel & 0xFF) / 255.0f * tint[t].b;
+    const float green = static_cast<float>((texel >> 8) & 0xFF) / 255.0f * tint[t].g;
+    const float red = static_cast<float>((texel >> 16) & 0xFF) / 255.0f * tint[t].r;
     drawn[i] = (texel & 0xFF000000u) | static_cast<std::uint32_t>(ToByte(red)) << 16 |
                static_cast<std::uint32_t>(ToByte(green)) << 8 | ToByte(blue);
   }

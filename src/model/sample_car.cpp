@@ -54,7 +54,7 @@ struct BuiltPart {
 
   // Adds a triangle whose corner order makes its face normal point towards `inside`, the
   // way the renderer expects face normals of a closed surface.
-  void Face(Corner a, Corner b, Corner c, const Vector3& inside, std::uint32_t flags = 0,
+  void Face(Corner a, Corner b, Corner c, const Vector3& inside, std::uint32_t surface = 0,
             std::uint16_t smoothing = 0) {
     const Vector3 &pa = vertices[a.vertex], &pb = vertices[b.vertex], &pc = vertices[c.vertex];
     const double e1x = pb.x - pa.x, e1y = pb.y - pa.y, e1z = pb.z - pa.z;
@@ -65,19 +65,19 @@ struct BuiltPart {
     const double toward = nx * (inside.x - mx) + ny * (inside.y - my) + nz * (inside.z - mz);
     if (toward < 0.0) std::swap(b, c);
     triangles.push_back(
-        {{a.vertex, b.vertex, c.vertex}, {a.u, b.u, c.u}, {a.v, b.v, c.v}, flags, smoothing});
+        {{a.vertex, b.vertex, c.vertex}, {a.u, b.u, c.u}, {a.v, b.v, c.v}, surface, smoothing});
   }
 
-  void Quad(Corner a, Corner b, Corner c, Corner d, const Vector3& inside, std::uint32_t flags = 0,
-            std::uint16_t smoothing = 0) {
-    Face(a, b, c, inside, flags, smoothing);
-    Face(a, c, d, inside, flags, smoothing);
+  void Quad(Corner a, Corner b, Corner c, Corner d, const Vector3& inside,
+            std::uint32_t surface = 0, std::uint16_t smoothing = 0) {
+    Face(a, b, c, inside, surface, smoothing);
+    Face(a, c, d, inside, surface, smoothing);
   }
 
   // A box of 8 vertices and 12 triangles, every face mapped onto the texture rectangle
   // (u0, v0) .. (u1, v1).
   void Box(const Vector3& centre, const Vector3& half, float u0, float v0, float u1, float v1,
-           std::uint32_t flags = 0, std::int32_t animLower = 0, std::int32_t animUpper = 0) {
+           std::uint32_t surface = 0, std::int32_t animLower = 0, std::int32_t animUpper = 0) {
     int v[8];
     for (int i = 0; i < 8; ++i) {
       v[i] = Vertex(centre.x + (i & 1 ? half.x : -half.x), centre.y + (i & 2 ? half.y : -half.y),
@@ -89,7 +89,7 @@ struct BuiltPart {
                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (const auto& f : kFaces)
       Quad({v[f[0]], u0, v1}, {v[f[1]], u1, v1}, {v[f[2]], u1, v0}, {v[f[3]], u0, v0}, centre,
-           flags);
+           surface);
   }
 };
 
@@ -276,7 +276,8 @@ void BuildWheel(BuiltPart& part, bool left) {
   const Vector3 inside = {0, 0, 0};
   for (int k = 0; k < kSegments; ++k) {
     const int k1 = (k + 1) % kSegments;
-    const float u0 = 0.005f + 0.24f * k / kSegments, u1 = 0.005f + 0.24f * (k + 1) / kSegments;
+    const float u0 = 0.005f + 0.24f * static_cast<float>(k) / static_cast<float>(kSegments),
+                u1 = 0.005f + 0.24f * static_cast<float>(k + 1) / static_cast<float>(kSegments);
     part.Quad({a[k], u0, 0.755f}, {a[k1], u1, 0.755f}, {b[k1], u1, 0.99f}, {b[k], u0, 0.99f},
               inside, kDontChrome);
     // The outer disc shows the rim with its holes between the spokes; the inner one is dark.
@@ -552,7 +553,7 @@ bool BuildGridCar(CarModel& model, Messages& messages, std::uint32_t triangles, 
         }
       auto at = [&](std::uint32_t r, int c) {
         return Corner{grid[r * (kAround + 1) + c], static_cast<float>(c) / kAround,
-                      static_cast<float>(r) / std::max<std::uint32_t>(rows, 1)};
+                      static_cast<float>(r) / static_cast<float>(std::max<std::uint32_t>(rows, 1))};
       };
       for (std::uint32_t r = 0; r < rows; ++r)
         for (int c = 0; c < kAround; ++c)

@@ -114,7 +114,7 @@ class HeadlessPointer final : public Pointer {
   }
   void Release() override { confined = false; }
   void Show(bool shown) override { visible = shown; }
-  void SetShape(CursorShape shape) override { this->shape = shape; }
+  void SetShape(CursorShape to) override { shape = to; }
 
   Point position;
   std::vector<Point> moves;

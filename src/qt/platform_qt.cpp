@@ -96,7 +96,8 @@ bool FileDialog(QWidget* owner, FileDialogRequest& request, bool save) {
   const QString filters = FilterText(request.filters);
   dialog.setNameFilter(filters);
   const QStringList names = filters.split(";;");
-  const int index = std::clamp(request.filter_index, 1, std::max<int>(1, names.size()));
+  const int index =
+      std::clamp(request.filter_index, 1, std::max<int>(1, static_cast<int>(names.size())));
   if (!names.isEmpty()) dialog.selectNameFilter(names[index - 1]);
   // A name typed without an extension gets the one of the chosen filter, so that it names a
   // file the dialog lists (and the overwrite question asks about the file that is written).

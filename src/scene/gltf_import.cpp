@@ -564,7 +564,7 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
     return false;
   const std::size_t nt = read.triangles.size();
   double value = 0;
-  if (!NumberIn(*o, "vertexCount", 0, 3.0 * nt, value)) return false;
+  if (!NumberIn(*o, "vertexCount", 0, 3.0 * static_cast<double>(nt), value)) return false;
   const int nv = static_cast<int>(value);
   part.vertexCount = nv;
   if (!NumberIn(*o, "partFlags", 0, 4294967295.0, value)) return false;
@@ -942,7 +942,8 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
   // Restore what can be restored exactly, then size the model.
   FceHeader header;
   header.Marker = kVrnlMarker;
-  header.Word10 = 1;  // a scene of another program makes a car of one texture page, as the game needs
+  header.Word10 =
+      1;  // a scene of another program makes a car of one texture page, as the game needs
   FceFormat format = FceFormat::Fce4;
   const bool sceneExtras =
       !g->scenes.empty() &&

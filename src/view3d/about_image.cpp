@@ -82,9 +82,9 @@ void FillPolygon(Canvas& c, const Pt* pts, int n, std::uint8_t index) {
   const int xa = std::max(0, static_cast<int>(x0) - 1),
             xb = std::min(W - 1, static_cast<int>(x1) + 1);
   for (int y = ya; y <= yb; ++y) {
-    const float py = y + 0.5f;
+    const float py = static_cast<float>(y) + 0.5f;
     for (int x = xa; x <= xb; ++x) {
-      const float px = x + 0.5f;
+      const float px = static_cast<float>(x) + 0.5f;
       bool inside = false;
       for (int i = 0, j = n - 1; i < n; j = i++) {
         if ((pts[i].y > py) != (pts[j].y > py) &&
@@ -99,7 +99,8 @@ void FillPolygon(Canvas& c, const Pt* pts, int n, std::uint8_t index) {
 void FillEllipse(Canvas& c, float cx, float cy, float rx, float ry, std::uint8_t index) {
   for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)
     for (int x = static_cast<int>(cx - rx) - 1; x <= static_cast<int>(cx + rx) + 1; ++x) {
-      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float dx = (static_cast<float>(x) + 0.5f - cx) / rx,
+                  dy = (static_cast<float>(y) + 0.5f - cy) / ry;
       if (dx * dx + dy * dy <= 1.0f) Put(c, x, y, index);
     }
 }

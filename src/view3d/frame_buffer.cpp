@@ -32,7 +32,7 @@ void Plot(std::uint8_t* image, int size, int x, int y, std::uint8_t v) {
 void Segment(std::uint8_t* image, int size, float ax, float ay, float bx, float by, float width) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      float px = x + 0.5f, py = y + 0.5f;
+      float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
       float dx = bx - ax, dy = by - ay;
       float len2 = dx * dx + dy * dy;
       float t = len2 > 0.0f ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0f;
@@ -70,11 +70,11 @@ Greys24 MakeOrbitHandle() {
   const float cx = 12.0f, cy = 12.0f, r = 7.5f;
   const float pi = 3.14159265f;
   for (int arc = 0; arc < 2; ++arc) {
-    float start = arc * pi + 0.35f, end = start + pi - 0.7f;
+    float start = static_cast<float>(arc) * pi + 0.35f, end = start + pi - 0.7f;
     const int steps = 12;
     float px = cx + r * std::cos(start), py = cy + r * std::sin(start);
     for (int s = 1; s <= steps; ++s) {
-      float a = start + (end - start) * s / steps;
+      float a = start + (end - start) * static_cast<float>(s) / static_cast<float>(steps);
       float qx = cx + r * std::cos(a), qy = cy + r * std::sin(a);
       Segment(p, 24, px, py, qx, qy, 1.6f);
       px = qx;

@@ -66,8 +66,8 @@ class MemoryBound : public testing::Test {
     return o;
   }
   void Put(const std::string& name, const std::string& text) {
-    std::ofstream(Path(name), std::ios::binary).write(text.data(),
-                                                      static_cast<std::streamsize>(text.size()));
+    std::ofstream(Path(name), std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   // Read (status 0), or refused with one of the readers' own messages (status 1); the program
   // never dies of the limit.
@@ -115,16 +115,21 @@ TEST_F(MemoryBound, GltfFilesOfEveryShapeStayWithinEightTimesTheirSizeAndAFixedA
       const char* name;
       std::size_t values;
       const char* unit;
-    } shapes[] = {{"numbers", most, "0,"},        {"strings", most, "\"\","},
-                  {"arrays", most / 2, "[],"},    {"objects", most / 2, "{},"},
+    } shapes[] = {{"numbers", most, "0,"},          {"strings", most, "\"\","},
+                  {"arrays", most / 2, "[],"},      {"objects", most / 2, "{},"},
                   {"only numbers", size / 2, "0,"}, {"one long string", 0, ""}};
     for (const auto& shape : shapes) {
       const std::string what = std::string(shape.name) + " " + std::to_string(size / kMB) + " MB";
       Put("car.gltf", Gltf(size, shape.values, shape.unit));
-      const Outcome o = Run(bound, "import-car '" + Path("car.gltf") + "' '" + Path("car.fce") + "'");
+      const Outcome o =
+          Run(bound, "import-car '" + Path("car.gltf") + "' '" + Path("car.fce") + "'");
       ExpectReadOrRefused(o, what);
-      if (shape.values == size / 2) EXPECT_EQ(o.status, 1) << what;
-      if (shape.values == most) EXPECT_EQ(o.status, 0) << what << ": " << o.err;
+      if (shape.values == size / 2) {
+        EXPECT_EQ(o.status, 1) << what;
+      }
+      if (shape.values == most) {
+        EXPECT_EQ(o.status, 0) << what << ": " << o.err;
+      }
     }
   }
 }
@@ -153,11 +158,12 @@ TEST_F(MemoryBound, PartFilesFcesAndArchivesStayWithinTheirBounds) {
     while (dxf.size() + face.size() + 20 <= size) dxf += face;
     dxf += "0\nENDSEC\n0\nEOF\n";
     Put("part.dxf", dxf);
-    const Outcome imported = Run(partBound, "import '" + demo + "' '" + Path("part.dxf") + "' '" +
-                                                Path("big.fce") + "'");
+    const Outcome imported = Run(
+        partBound, "import '" + demo + "' '" + Path("part.dxf") + "' '" + Path("big.fce") + "'");
     ExpectReadOrRefused(imported, "DXF" + mb);
     // FCE: the car that import made, a part of three vertices and as many triangles as fit.
-    if (imported.status == 0) ExpectReadOrRefused(Run(bound, "info '" + Path("big.fce") + "'"), "FCE" + mb);
+    if (imported.status == 0)
+      ExpectReadOrRefused(Run(bound, "info '" + Path("big.fce") + "'"), "FCE" + mb);
     // Archives: a directory of empty entries, one per 9 bytes, listed both ways.
     const std::size_t count = (size - 16) / 9;
     std::string viv = "BIGF";

@@ -59,7 +59,7 @@ struct Layout {
 };
 Bytes HandLaid(const std::vector<Named>& entries, const Layout& layout) {
   std::size_t directory = 16;
-  for (const Named& e : entries) directory += 8 + e.name.size() + 1;
+  for (const Named& e : entries) directory += static_cast<std::uint32_t>(8 + e.name.size() + 1);
   Bytes b(directory, 0);
   b[0] = 'B', b[1] = 'I', b[2] = 'G', b[3] = 'F';
   PutBig(b, 8, static_cast<std::uint32_t>(entries.size()));
@@ -96,7 +96,8 @@ TEST(ArchiveWriter, WritesTheCanonicalLayoutAndReadsBackToTheSameBytes) {
   EXPECT_EQ(GetBig(file, 4), file.size());
   EXPECT_EQ(GetBig(file, 8), SampleEntries().size());
   std::uint32_t directory = 16;
-  for (const Named& e : SampleEntries()) directory += 8 + e.name.size() + 1;
+  for (const Named& e : SampleEntries())
+    directory += static_cast<std::uint32_t>(8 + e.name.size() + 1);
   EXPECT_EQ(GetBig(file, 12), directory);
 
   ArchiveListing listing;

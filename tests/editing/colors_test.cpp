@@ -186,7 +186,7 @@ TEST(Texture, PresetTintByAlphaClassAndRestore) {
     const RgbTint tint = cases[i].table < 0 ? RgbTint{1, 1, 1}
                                             : HsbToRgbTint(model.WorkingColors[cases[i].table][1]);
     const auto channel = [](std::uint32_t v, float t) {
-      return static_cast<std::uint32_t>(255.0f * (v / 255.0f * t));
+      return static_cast<std::uint32_t>(255.0f * (static_cast<float>(v) / 255.0f * t));
     };
     const std::uint32_t expect =
         cases[i].table < 0

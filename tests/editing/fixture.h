@@ -47,8 +47,8 @@ inline void BuildModel(CarModel& model, const std::vector<PartSpec>& parts) {
       tri.VertexBase = 3 * t;
       tri.Corners = {p.triangles[k][0], p.triangles[k][1], p.triangles[k][2]};
       tri.SmoothingWord = k < p.smoothing.size() ? p.smoothing[k] : 0;
-      tri.U = {0.1f * k, 0.2f, 0.3f};
-      tri.V = {0.4f, 0.5f * k, 0.6f};
+      tri.U = {0.1f * static_cast<float>(k), 0.2f, 0.3f};
+      tri.V = {0.4f, 0.5f * static_cast<float>(k), 0.6f};
     }
     ComputeFaceNormals(&model.Vertices[3 * t], &model.Triangles[t],
                        static_cast<int>(p.triangles.size()));
@@ -86,8 +86,9 @@ inline PartSpec GridSoup(int n, float step = 1.0f) {
   std::vector<std::array<Vector3, 3>> t;
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
-      const Vector3 a{x * step, y * step, 0}, b{(x + 1) * step, y * step, 0},
-          c{(x + 1) * step, (y + 1) * step, 0}, d{x * step, (y + 1) * step, 0};
+      const float x0 = static_cast<float>(x) * step, x1 = static_cast<float>(x + 1) * step;
+      const float y0 = static_cast<float>(y) * step, y1 = static_cast<float>(y + 1) * step;
+      const Vector3 a{x0, y0, 0}, b{x1, y0, 0}, c{x1, y1, 0}, d{x0, y1, 0};
       t.push_back({a, b, c});
       t.push_back({a, c, d});
     }

@@ -100,8 +100,9 @@ PartSpec RandomPart(std::mt19937& rng, int triangles, int lattice, float jitter)
   for (int i = 0; i < triangles; ++i) {
     std::array<Vector3, 3> tri;
     for (auto& c : tri)
-      c = {cell(rng) * 0.01f + shake(rng), cell(rng) * 0.01f + shake(rng),
-           cell(rng) * 0.01f + shake(rng)};
+      c = {static_cast<float>(cell(rng)) * 0.01f + shake(rng),
+           static_cast<float>(cell(rng)) * 0.01f + shake(rng),
+           static_cast<float>(cell(rng)) * 0.01f + shake(rng)};
     t.push_back(tri);
     const int g = group(rng);
     words.push_back(static_cast<std::uint16_t>(g * 8 | (g ? flags(rng) & 0x7 : flags(rng) & 0x4)));

@@ -1,8 +1,9 @@
 // Entering the Colors and Surfaces modes: the message, the view turning textured, the tinted
 // texture copy, and the normals question with both answers.
+#include "editing/mode_entry.h"
+
 #include <gtest/gtest.h>
 
-#include "editing/mode_entry.h"
 #include "fixture.h"
 #include "model/edit_mode.h"
 #include "view3d/view.h"
@@ -48,9 +49,12 @@ TEST(ModeEntry, ColorsShowOnTheTextureOnly) {
     EXPECT_TRUE(PrepareModeEntry(model, light, flags, messages, kModeColors, 0.01f));
     EXPECT_EQ(flags, c.expectFlags);
     EXPECT_EQ(messages.shown.size(), c.message ? 1u : 0u);
-    if (c.message)
+    if (c.message) {
       EXPECT_EQ(messages.shown[0], "Message: Colors can only be displayed on textures.");
-    if (c.texture) EXPECT_EQ(model.TexturePixels[0] != 0, c.tinted);
+    }
+    if (c.texture) {
+      EXPECT_EQ(model.TexturePixels[0] != 0, c.tinted);
+    }
   }
 }
 

@@ -48,7 +48,8 @@ void ExpectPackedLayout(const CarModel& model) {
 PartSpec Strip(int n, int tag, const char* name) {
   PartSpec p;
   for (int i = 0; i <= n + 1; ++i)
-    p.vertices.push_back({static_cast<float>(i), static_cast<float>(i % 2), 0.25f * tag});
+    p.vertices.push_back(
+        {static_cast<float>(i), static_cast<float>(i % 2), 0.25f * static_cast<float>(tag)});
   for (int i = 0; i < n; ++i)
     p.triangles.push_back(i % 2 ? std::array<int, 3>{i, i + 2, i + 1}
                                 : std::array<int, 3>{i, i + 1, i + 2});

@@ -36,7 +36,7 @@ struct PickFixture {
     }
     model.DrawListCount = 0;
     for (std::uint32_t t = 0; t < model.Header.TriangleCount; ++t)
-      model.DrawList[model.DrawListCount++] = {-10.0f - t, t};
+      model.DrawList[model.DrawListCount++] = {-10.0f - static_cast<float>(t), t};
     view.Buffers.Rect.Width = 400;
     view.Buffers.Rect.Height = 300;
     view.EditMode = kModeSurfaces;
@@ -44,8 +44,9 @@ struct PickFixture {
   static test::PartSpec Part(std::size_t n) {
     std::vector<std::array<Vector3, 3>> t;
     for (std::size_t i = 0; i < n; ++i)
-      t.push_back(
-          {Vector3{10.0f * i, 0, 0}, Vector3{10.0f * i + 1, 0, 0}, Vector3{10.0f * i, 1, 0}});
+      t.push_back({Vector3{10.0f * static_cast<float>(i), 0, 0},
+                   Vector3{10.0f * static_cast<float>(i) + 1, 0, 0},
+                   Vector3{10.0f * static_cast<float>(i), 1, 0}});
     return test::Soup(t);
   }
   Triangle& Current(int i) {

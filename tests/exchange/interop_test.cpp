@@ -1,8 +1,6 @@
 // Other programs as witnesses: assimp and ezdxf read what we write, and we read what they
 // write. Also the command-line export and import on the sample car.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -72,9 +71,12 @@ PartSpec GridPart() {
   PartSpec p;
   p.name = "grid";
   p.position = {0.5f, -0.25f, 1.0f};
-  auto uv = [](int i) { return std::array<float, 2>{0.25f * (i % 3), 0.5f * (i / 3)}; };
+  auto uv = [](int i) {
+    return std::array<float, 2>{0.25f * static_cast<float>(i % 3),
+                                0.5f * static_cast<float>(i / 3)};
+  };
   for (int i = 0; i < 9; ++i) {
-    const float x = 0.5f * (i % 3), z = -0.75f * (i / 3);
+    const float x = 0.5f * static_cast<float>(i % 3), z = -0.75f * static_cast<float>(i / 3);
     p.vertices.push_back({x, (i % 3 == 1) ? 0.25f : 0.0f, z});
   }
   for (int r = 0; r < 2; ++r) {
@@ -171,21 +173,22 @@ TEST(Interop, WeReadAssimpsObj) {
 TEST(Interop, EzdxfMeshesAndBlockReferencesAreNamedAsNotRead) {
   if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const std::string folder = TempFolder();
-  const Output made = RunShell(
-      "cd " + Quoted(folder) + " && /usr/bin/python3 -c \"import ezdxf\n"
-      "d = ezdxf.new('R2010')\n"
-      "m = d.modelspace().add_mesh()\n"
-      "with m.edit_data() as e:\n"
-      "  e.vertices = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n"
-      "  e.faces = [(0, 1, 2)]\n"
-      "d.saveas('mesh.dxf')\n"
-      "d = ezdxf.new('R2000')\n"
-      "d.modelspace().add_polymesh(size=(2, 2)).set_mesh_vertex((1, 1), (1, 1, 0))\n"
-      "d.saveas('polymesh.dxf')\n"
-      "d = ezdxf.new('R2000')\n"
-      "d.blocks.new('B').add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])\n"
-      "d.modelspace().add_blockref('B', (0, 0))\n"
-      "d.saveas('insert.dxf')\"");
+  const Output made =
+      RunShell("cd " + Quoted(folder) +
+               " && /usr/bin/python3 -c \"import ezdxf\n"
+               "d = ezdxf.new('R2010')\n"
+               "m = d.modelspace().add_mesh()\n"
+               "with m.edit_data() as e:\n"
+               "  e.vertices = [(0, 0, 0), (1, 0, 0), (0, 1, 0)]\n"
+               "  e.faces = [(0, 1, 2)]\n"
+               "d.saveas('mesh.dxf')\n"
+               "d = ezdxf.new('R2000')\n"
+               "d.modelspace().add_polymesh(size=(2, 2)).set_mesh_vertex((1, 1), (1, 1, 0))\n"
+               "d.saveas('polymesh.dxf')\n"
+               "d = ezdxf.new('R2000')\n"
+               "d.blocks.new('B').add_3dface([(0, 0, 0), (1, 0, 0), (0, 1, 0)])\n"
+               "d.modelspace().add_blockref('B', (0, 0))\n"
+               "d.saveas('insert.dxf')\"");
   ASSERT_EQ(made.status, 0) << made.text;
   const struct {
     const char* file;
@@ -572,20 +575,21 @@ TEST(CommandLine, BlendersObjNamesThePartAndReplaceKeepsTheSlot) {
   if (!HaveBlender()) GTEST_SKIP() << "blender is not installed";
   const std::string folder = TempFolder();
   for (const char* name : {"demo.fce", "demo00.tga"})
-    ASSERT_EQ(RunShell("cp " + Quoted(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name) +
-                       " " + Quoted(folder + name))
+    ASSERT_EQ(RunShell("cp " + Quoted(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name) + " " +
+                       Quoted(folder + name))
                   .status,
               0);
   const std::string car = folder + "demo.fce";
-  ASSERT_EQ(RunShell(Cli() + " export " + Quoted(car) + " :HLRW " + Quoted(folder + "wheel.obj"))
-                .status,
-            0);
+  ASSERT_EQ(
+      RunShell(Cli() + " export " + Quoted(car) + " :HLRW " + Quoted(folder + "wheel.obj")).status,
+      0);
   EXPECT_NE(Text(ReadFile(folder + "wheel.obj")).find("mtllib wheel.mtl\r\n"), std::string::npos);
-  const std::string script = std::string(VORNELLE_SOURCE_DIR) + "/tests/exchange/blender_part_names.py";
-  const Output blender = RunShell(
-      "/usr/bin/blender -b --factory-startup --python-exit-code 1 --python-expr " +
-      Quoted("exec(open(\"" + script + "\").read())") + " -- " + Quoted(folder + "wheel.obj") +
-      " Spoiler " + Quoted(folder + "spoiler.obj"));
+  const std::string script =
+      std::string(VORNELLE_SOURCE_DIR) + "/tests/exchange/blender_part_names.py";
+  const Output blender =
+      RunShell("/usr/bin/blender -b --factory-startup --python-exit-code 1 --python-expr " +
+               Quoted("exec(open(\"" + script + "\").read())") + " -- " +
+               Quoted(folder + "wheel.obj") + " Spoiler " + Quoted(folder + "spoiler.obj"));
   ASSERT_EQ(blender.status, 0) << blender.text;
   EXPECT_NE(blender.text.find("TEXTURED demo00.tga 512"), std::string::npos) << blender.text;
   const std::string spoiler = Text(ReadFile(folder + "spoiler.obj"));
@@ -605,9 +609,9 @@ TEST(CommandLine, BlendersObjNamesThePartAndReplaceKeepsTheSlot) {
   const auto before = parts(car);
   ASSERT_EQ(before.size(), 9u);
   ASSERT_EQ(before[3].first, ":HLRW");
-  const Output added = RunShell(Cli() + " import " + Quoted(car) + " " +
-                                Quoted(folder + "spoiler.obj") + " " + Quoted(folder + "a.fce") +
-                                " --at 0");
+  const Output added =
+      RunShell(Cli() + " import " + Quoted(car) + " " + Quoted(folder + "spoiler.obj") + " " +
+               Quoted(folder + "a.fce") + " --at 0");
   ASSERT_EQ(added.status, 0) << added.text;
   const auto withAdded = parts(folder + "a.fce");
   ASSERT_EQ(withAdded.size(), 10u);
@@ -624,9 +628,9 @@ TEST(CommandLine, BlendersObjNamesThePartAndReplaceKeepsTheSlot) {
     EXPECT_EQ(after[3].second, before[3].second);
     for (int p : {0, 1, 2, 4, 5, 6, 7, 8}) EXPECT_EQ(after[p], before[p]) << p;
   }
-  const Output missing = RunShell(Cli() + " import " + Quoted(car) + " " +
-                                  Quoted(folder + "spoiler.obj") + " " +
-                                  Quoted(folder + "m.fce") + " --replace :NOPE");
+  const Output missing =
+      RunShell(Cli() + " import " + Quoted(car) + " " + Quoted(folder + "spoiler.obj") + " " +
+               Quoted(folder + "m.fce") + " --replace :NOPE");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(access((folder + "m.fce").c_str(), F_OK), 0);
 }

@@ -79,7 +79,8 @@ std::vector<std::uint8_t> HandMadeFce3() {
     }
   for (std::uint32_t k = 0; k < kNv; ++k) {
     for (int a = 0; a < 3; ++a)
-      PutF32At(f, kHeader + kVertexTable + 12 * k + 4 * a, (10.0f * a + k) / 2.0f);
+      PutF32At(f, kHeader + kVertexTable + 12 * k + 4 * a,
+               (10.0f * static_cast<float>(a) + static_cast<float>(k)) / 2.0f);
     PutF32At(f, kHeader + kNormalTable + 12 * k + 4, 1.0f);
   }
   const struct {
@@ -90,8 +91,8 @@ std::vector<std::uint8_t> HandMadeFce3() {
     const std::size_t at = kHeader + kTriangleTable + 56 * t;
     for (int c = 0; c < 3; ++c) {
       PutU32At(f, at + 4 + 4 * c, static_cast<std::uint32_t>(triangles[t].corners[c]));
-      PutF32At(f, at + 32 + 4 * c, 0.1f * (c + 1) + t);
-      PutF32At(f, at + 44 + 4 * c, 0.5f + 0.1f * c);
+      PutF32At(f, at + 32 + 4 * c, 0.1f * static_cast<float>(c + 1) + static_cast<float>(t));
+      PutF32At(f, at + 44 + 4 * c, 0.5f + 0.1f * static_cast<float>(c));
     }
     PutU32At(f, at + 28, triangles[t].flags);
   }
@@ -526,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& f) { PutU32At(f, kHeader + kTriangleTable + 40, 0xFFC00000u); }},
         HostileFce3{"NotANumberInAPartPosition", "number\nin header",
                     [](auto& f) { PutU32At(f, 0x00FC, 0x7FC00000u); }}),
-    [](const testing::TestParamInfo<HostileFce3>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<HostileFce3>& p) { return std::string(p.param.name); });
 
 TEST(LoadFce3, EveryTruncatedPrefixIsRefusedWithAMessage) {
   const auto file = HandMadeFce3();

@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& f) { PutU32At(f, 0x04C + 8, 0x4A895440u); }},
         Hostile{"ShorterThanTheHeader", "an FCE header", [](auto& f) { f.resize(100); }},
         Hostile{"EmptyFile", "an FCE header", [](auto& f) { f.clear(); }}),
-    [](const testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Hostile>& p) { return std::string(p.param.name); });
 
 TEST(LoadModel, ATwoToTheThirtyOneTriangleHeaderInANineKilobyteFileIsRefusedBeforeAllocating) {
   std::vector<std::uint8_t> file(9 * 1024, 0);
@@ -556,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto& f, std::size_t, std::size_t r) { PutU32At(f, r + 2 * 91, 0x00410001u); }},
         BadSmoothing{"MissingAfterTableEleven",
                      [](auto& f, std::size_t h, std::size_t) { f.resize(h); }}),
-    [](const testing::TestParamInfo<BadSmoothing>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadSmoothing>& p) { return std::string(p.param.name); });
 
 TEST(LoadModel, AFailedLoadReleasesTheOldModelAndItsTextureEvenWhenAskedToKeepIt) {
   auto model = test::MakeModel({{":HB", 4, 5}});

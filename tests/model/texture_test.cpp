@@ -19,10 +19,10 @@ std::vector<std::uint8_t> Tga(int width, int height, std::uint8_t descriptor,
   std::vector<std::uint8_t> file(18, 0);
   file[0] = 0;
   file[2] = type;
-  file[12] = width & 0xFF;
-  file[13] = width >> 8;
-  file[14] = height & 0xFF;
-  file[15] = height >> 8;
+  file[12] = static_cast<std::uint8_t>(width & 0xFF);
+  file[13] = static_cast<std::uint8_t>(width >> 8);
+  file[14] = static_cast<std::uint8_t>(height & 0xFF);
+  file[15] = static_cast<std::uint8_t>(height >> 8);
   file[16] = depth;
   file[17] = descriptor;
   for (int y = 0; y < height; ++y)
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"IdFieldLeavesThePixelsShort",
                    WithFields(Tga(256, 256, 0x28, kBlack), 1, 0, 0, 1),
                    "Texture file is too short!"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& p) { return std::string(p.param.name); });
 
 TEST(ReadTexture, TheImageIdFieldAndAColourMapOfATrueColourImageAreSkipped) {
   const auto texel = [](int x, int y) {

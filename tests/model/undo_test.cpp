@@ -78,13 +78,15 @@ void MakeModel(CarModel& m, const std::vector<int>& triangleCounts,
     h.PartFirstVertex[p] = 3 * first;
     h.PartTriangleCount[p] = nt;
     h.PartVertexCount[p] = nv;
-    h.PartPositions[p] = {0.5f * p, 0.25f, -1.0f - p};
+    h.PartPositions[p] = {0.5f * static_cast<float>(p), 0.25f, -1.0f - static_cast<float>(p)};
     SetName(h.PartNames[p], ":P" + std::to_string(p));
     vertexTotal += nv;
     const int base = 3 * first;
     for (int v = 0; v < nv; ++v) {
       float f = static_cast<float>(v);
-      m.Vertices[base + v] = {f * 0.1f + p, (v % 3) * 0.3f + 0.05f * f, (v % 2) * 0.2f - 0.01f * f};
+      m.Vertices[base + v] = {f * 0.1f + static_cast<float>(p),
+                              static_cast<float>(v % 3) * 0.3f + 0.05f * f,
+                              static_cast<float>(v % 2) * 0.2f - 0.01f * f};
       m.DamagedVertices[base + v] = {m.Vertices[base + v].x, m.Vertices[base + v].y - 0.1f,
                                      m.Vertices[base + v].z};
       m.VertexAnimFlags[base + v] = (v % 5 == 0) ? 4 : 0;
@@ -95,8 +97,8 @@ void MakeModel(CarModel& m, const std::vector<int>& triangleCounts,
       for (int c = 0; c < 3; ++c) tr.Corners[c] = (3 * t + c) % nv;
       tr.Flags = static_cast<std::uint32_t>(t % 3);
       for (int c = 0; c < 3; ++c) {
-        tr.U[c] = 0.1f * c + 0.01f * t;
-        tr.V[c] = 0.2f * c;
+        tr.U[c] = 0.1f * static_cast<float>(c) + 0.01f * static_cast<float>(t);
+        tr.V[c] = 0.2f * static_cast<float>(c);
       }
     }
     ComputeFaceNormals(m.Vertices.data() + base, m.Triangles.data() + first, nt);
@@ -207,7 +209,7 @@ void Edit(int mode, CarModel& m, int k) {
   switch (mode) {
     case kModeParts: {
       int p = k % m.PartCount();
-      h.PartPositions[p].x += 1.0f + k;
+      h.PartPositions[p].x += 1.0f + static_cast<float>(k);
       SetName(h.PartNames[(k + 1) % m.PartCount()], "renamed " + std::to_string(k));
       m.PartFlags[p] ^= kPartShown;
       m.Vertices[h.PartFirstVertex[p]].y += 0.5f;
@@ -234,7 +236,7 @@ void Edit(int mode, CarModel& m, int k) {
     }
     case kModeDummies:
       h.DummyCount = static_cast<std::uint32_t>(1 + k % kMaxDummies);
-      h.DummyPositions[k % kMaxDummies].x += 1.5f * (k + 1);
+      h.DummyPositions[k % kMaxDummies].x += 1.5f * static_cast<float>(k + 1);
       SetName(h.DummyNames[k % kMaxDummies], "D" + std::to_string(k));
       m.CurrentDummy = k % static_cast<int>(h.DummyCount);
       break;
@@ -890,8 +892,8 @@ const FileFault kSnapshotFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SnapshotFault, testing::ValuesIn(kSnapshotFaults),
-                         [](const testing::TestParamInfo<FileFault>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FileFault>& p) {
+                           return std::string(p.param.name);
                          });
 
 class RestoreFault : public testing::TestWithParam<int> {};

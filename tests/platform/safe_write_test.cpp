@@ -147,7 +147,9 @@ TEST_F(SafeWrite, TheTargetKeepsItsModeOwnerAndGroup) {
     const std::string path = P("car" + std::to_string(mode) + ".fce");
     Put(path, "old");
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
-    if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    }
     // The superuser may write a 0444 file, as the system lets it; it stays 0444.
     ASSERT_TRUE(Save(*fs_, messages_, path, "new")) << std::oct << mode;
     EXPECT_EQ(Slurp(path), "new");
@@ -192,10 +194,10 @@ TEST_F(SafeWrite, AReadOnlyTargetOrFolderIsRefusedNamingTheFileAndKeptAsItWas) {
     // The folder takes no new file, though the file itself may be written.
     if (Save(*fs, m, inShut, "new")) bad |= 4;
     if (m.shown.size() != 2 ||
-        m.shown[1] != "Error: Error:13 (Permission denied) writing '" + inShut +
-                           "': its folder '" + inShut.substr(0, inShut.rfind('/')) +
-                           "' takes no new file (the new content is written beside the file "
-                           "first)")
+        m.shown[1] != "Error: Error:13 (Permission denied) writing '" + inShut + "': its folder '" +
+                          inShut.substr(0, inShut.rfind('/')) +
+                          "' takes no new file (the new content is written beside the file "
+                          "first)")
       bad |= 8;
     return bad;
   });
@@ -451,7 +453,7 @@ TEST_F(SafeWrite, TemporaryFilesOfEndedWritersGoAndThoseOfRunningOnesStay) {
   EXPECT_TRUE(Save(*fs_, messages_, P("car.viv"), "new archive"));
   EXPECT_EQ(Slurp(P("car.viv")), "new archive");
   std::vector<std::string> kept = {".vrnl" + std::to_string(dead) + ".short.tmp", runningFile,
-                                    ".vrnlabcdefghij.tmp", "car.viv"};
+                                   ".vrnlabcdefghij.tmp", "car.viv"};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(Names(dir_), kept);
   kill(running, SIGKILL);
@@ -492,8 +494,8 @@ TEST_F(SafeWrite, WithoutFollowingLinksTheNameItselfIsWrittenOrRefused) {
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
     EXPECT_EQ(Slurp(P(name)), name);
   }
-  EXPECT_EQ(Names(P("out")), (std::vector<std::string>{"car.fce", "car00.tga", "carp.txt",
-                                                       "new1.bnk", "new2.bnk"}));
+  EXPECT_EQ(Names(P("out")),
+            (std::vector<std::string>{"car.fce", "car00.tga", "carp.txt", "new1.bnk", "new2.bnk"}));
   EXPECT_EQ(Names(dir_), (std::vector<std::string>{"out", "victim.txt"}));
   EXPECT_TRUE(messages_.shown.empty());
 }

@@ -122,17 +122,20 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
     const char* names[parts] = {":HB", "\xC9tude\xE9", ":MSpoiler", ":OD"};
     std::strncpy(h.PartNames[p].data(), names[p], kNameLength - 1);
     h.PartNames[p][40] = 'x';  // after the terminator: written back as it stands
-    h.PartPositions[p] = {0.25f * p, 0.5f, -1.0f + 0.5f * p};
+    h.PartPositions[p] = {0.25f * static_cast<float>(p), 0.5f,
+                          -1.0f + 0.5f * static_cast<float>(p)};
     h.PartFirstTriangle[p] = first;
     h.PartFirstVertex[p] = 3 * first;
     h.PartTriangleCount[p] = triangles[p];
     h.PartVertexCount[p] = vertices[p];
     const int slot = 3 * first, nv = vertices[p];
     for (int k = 0; k < nv; ++k) {
-      const float a = 0.37f * k;
-      m.Vertices[slot + k] = {std::cos(a) * (1 + p), 0.3f * std::sin(2 * a), 0.05f * k - 0.5f};
-      m.Normals[slot + k] = {0.5f * std::cos(a), 0.25f, 0.1f * k};  // not unit length
-      m.DamagedVertices[slot + k] = {std::cos(a) * 0.9f, 0.3f * std::sin(2 * a) - 0.01f, 0.05f * k};
+      const float a = 0.37f * static_cast<float>(k);
+      m.Vertices[slot + k] = {std::cos(a) * static_cast<float>(1 + p), 0.3f * std::sin(2 * a),
+                              0.05f * static_cast<float>(k) - 0.5f};
+      m.Normals[slot + k] = {0.5f * std::cos(a), 0.25f, 0.1f * static_cast<float>(k)};  // not unit
+      m.DamagedVertices[slot + k] = {std::cos(a) * 0.9f, 0.3f * std::sin(2 * a) - 0.01f,
+                                     0.05f * static_cast<float>(k)};
       m.DamagedNormals[slot + k] = {0.0f, 1.0f, 0.0f};
       m.VertexAnimFlags[slot + k] = k % 5 == 0 ? 4 : (k % 7 == 0 ? 0x11 : 0);
     }
@@ -145,8 +148,8 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
       t.Flags = static_cast<std::uint32_t>((i * 37) % 0x800) | (i % 9 == 0 ? 0x80000000u : 0u);
       t.Marks = i % 4 == 0 ? kMarkSelected : 0;
       for (int c = 0; c < 3; ++c) {
-        t.U[c] = 0.013f * (i + c) - 0.1f;
-        t.V[c] = 1.7f - 0.029f * (i * 3 + c);
+        t.U[c] = 0.013f * static_cast<float>(i + c) - 0.1f;
+        t.V[c] = 1.7f - 0.029f * static_cast<float>(i * 3 + c);
       }
     }
     first += triangles[p];
@@ -157,7 +160,7 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
   const char* dummies[3] = {"HWYN900", ":LICENSE", "BRYO512"};
   for (int d = 0; d < 3; ++d) {
     std::strncpy(h.DummyNames[d].data(), dummies[d], kNameLength - 1);
-    h.DummyPositions[d] = {0.1f * d, 0.6f, 2.0f - d};
+    h.DummyPositions[d] = {0.1f * static_cast<float>(d), 0.6f, 2.0f - static_cast<float>(d)};
   }
   std::strncpy(h.DummyNames[7].data(), "left over", kNameLength - 1);  // beyond the count
   h.PartPositions[20] = {9.0f, 9.0f, 9.0f};                            // beyond the count
@@ -188,7 +191,7 @@ inline std::vector<std::uint8_t> ForeignFceFile() {
   // Normals of table 1 as another program left them (the saver writes its own).
   const std::size_t table1 = kFceHeaderSize + 12 * 80;
   for (std::size_t k = 0; k < 80; ++k) {
-    const float n[3] = {0.5f, 0.25f * (k % 3), -0.75f};
+    const float n[3] = {0.5f, 0.25f * static_cast<float>(k % 3), -0.75f};
     std::memcpy(&bytes[table1 + 12 * k], n, 12);
   }
   return bytes;
@@ -284,8 +287,8 @@ inline AddonCarFiles AddonShapedCar() {
   h.VertexCount = 159;
   h.DummyCount = 4;
   const char* dummies[4] = {"HWYN900", "HWYN900", "TRYN500", "TRYN500"};
-  const Vector3 at[4] = {{-0.6f, 0.5f, -2.2f}, {0.6f, 0.5f, -2.2f}, {-0.6f, 0.6f, 2.2f},
-                         {0.6f, 0.6f, 2.2f}};
+  const Vector3 at[4] = {
+      {-0.6f, 0.5f, -2.2f}, {0.6f, 0.5f, -2.2f}, {-0.6f, 0.6f, 2.2f}, {0.6f, 0.6f, 2.2f}};
   for (int d = 0; d < 4; ++d) {
     std::strncpy(h.DummyNames[d].data(), dummies[d], kNameLength - 1);
     h.DummyPositions[d] = at[d];
@@ -293,7 +296,8 @@ inline AddonCarFiles AddonShapedCar() {
   h.ColorCount = 8;
   for (int tb = 0; tb < 4; ++tb)
     for (int i = 0; i < 8; ++i)
-      h.ColorTable(tb)[i] = {static_cast<std::uint8_t>(30 * i + tb), static_cast<std::uint8_t>(90 + 10 * i),
+      h.ColorTable(tb)[i] = {static_cast<std::uint8_t>(30 * i + tb),
+                             static_cast<std::uint8_t>(90 + 10 * i),
                              static_cast<std::uint8_t>(250 - 20 * i), 0};
   for (int p = 0; p < 5; ++p) {
     const int slot = m.FirstSlot(p), first = h.PartFirstTriangle[p];
@@ -351,11 +355,11 @@ inline bool HaveBlender() { return access("/usr/bin/blender", X_OK) == 0; }
 // the edits, default export) into `out`. False (with Blender's output in `log`) when it failed.
 inline bool BlenderEdit(const std::string& in, const std::string& out,
                         const std::vector<std::string>& edits, std::string* log = nullptr) {
-  std::string command = "/usr/bin/blender -b --factory-startup --python-expr " +
-                        Quoted("import numpy; numpy.bool = bool; exec(open(\"" +
-                               std::string(VORNELLE_SOURCE_DIR) +
-                               "/tests/scene/blender_edit.py\").read())") +
-                        " -- " + Quoted(in) + " " + Quoted(out);
+  std::string command =
+      "/usr/bin/blender -b --factory-startup --python-expr " +
+      Quoted("import numpy; numpy.bool = bool; exec(open(\"" + std::string(VORNELLE_SOURCE_DIR) +
+             "/tests/scene/blender_edit.py\").read())") +
+      " -- " + Quoted(in) + " " + Quoted(out);
   for (const std::string& e : edits) command += " " + Quoted(e);
   const Output o = RunShell(command);
   if (log) *log = o.text;

@@ -124,7 +124,9 @@ TEST_F(ArchiveWindow, OpenMovePartSaveChangesOnlyTheModelEntry) {
   ASSERT_TRUE(LoadModelEntry(*check, light, quiet, reread, 0, false));
   EXPECT_FLOAT_EQ(check->Header.PartPositions[part].x, moved.x);
   for (const auto& [path, bytes] : hp.files.files)  // no temporary file left beside it
-    if (path.rfind("/viv/", 0) == 0) EXPECT_EQ(path, "/viv/demo.viv");
+    if (path.rfind("/viv/", 0) == 0) {
+      EXPECT_EQ(path, "/viv/demo.viv");
+    }
 }
 
 TEST_F(ArchiveWindow, UndoAndTheSaveQuestionWorkAsForPlainFiles) {

@@ -102,7 +102,9 @@ TEST_F(GameCheck, EachFixClearsItsProblemAndUndoGivesBackTheFileByteForByte) {
     if (fix.id == kCmdFixTexturePages) model().Header.Word10 = 0;
     model().Modified = true;
     const std::vector<std::uint8_t> before = SavedFile();
-    if (*fix.rule) EXPECT_TRUE(HasRule(fix.rule));
+    if (*fix.rule) {
+      EXPECT_TRUE(HasRule(fix.rule));
+    }
     Mode(kModeDummies);  // the fix enters the Parts mode itself
     const Vector3 origin = model().Header.PartPositions[body];
 
@@ -119,7 +121,9 @@ TEST_F(GameCheck, EachFixClearsItsProblemAndUndoGivesBackTheFileByteForByte) {
     EXPECT_FALSE(host.statusTexts.empty());
 
     Command(kCmdUndo);
-    if (*fix.rule) EXPECT_TRUE(HasRule(fix.rule));
+    if (*fix.rule) {
+      EXPECT_TRUE(HasRule(fix.rule));
+    }
     EXPECT_EQ(model().Header.PartPositions[body].y, origin.y);
     EXPECT_EQ(SavedFile(), before);
     // Nothing to do says so and is no step.

@@ -342,7 +342,9 @@ TEST_F(WindowTest, AFailedOpenWithoutACarGraysTheMenusAndQuitAsksNothing) {
   ASSERT_TRUE(OnClose(*editor));
   for (const auto& s : hp.messages.shown) EXPECT_EQ(s.find("Save FCE"), std::string::npos) << s;
   for (const auto& [name, bytes] : hp.files.files)
-    if (name.find(".fce") != std::string::npos) EXPECT_EQ(bytes, files.at(name)) << name;
+    if (name.find(".fce") != std::string::npos) {
+      EXPECT_EQ(bytes, files.at(name)) << name;
+    }
 }
 
 TEST_F(WindowTest, AFileThatCannotBeOpenedLeavesTheLoadedCarAndItsPathAlone) {
