@@ -36,7 +36,7 @@ const CliCommand kCommands[] = {
      "replace A.viv NAME FILE",
      RunViv},
     {"export-car", "IN.fce OUT.glb|OUT.gltf|OUT.obj [--force]", RunExportCar},
-    {"import-car", "IN.glb|IN.gltf OUT.fce", RunImportCar},
+    {"import-car", "IN.glb|IN.gltf OUT.fce|OUT.viv [--onto ORIGINAL]", RunImportCar},
     {"check", "CAR [--json]", RunCheck},
     {"fix", "IN.fce OUT.fce [--transparent-last] [--centre-parts] [--arts]", RunFix},
 };

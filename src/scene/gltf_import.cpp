@@ -819,6 +819,21 @@ class CollectingMessages final : public Messages {
 
 }  // namespace
 
+std::string NotCarriedText(const ImportedCarInfo& info) {
+  std::string out;
+  if (!info.sceneExtras)
+    out = "The car file carries none of the car's own data: no colours: the default preset; no "
+          "texture page count, version or other header data: the defaults";
+  if (info.rebuiltParts > 0) {
+    out += out.empty() ? "" : "; ";
+    out += std::to_string(info.rebuiltParts) + (info.rebuiltParts == 1 ? " part" : " parts") +
+           " rebuilt from the mesh: no triangle flags but the materials' (0x004, 0x008), "
+           "default smoothing groups, the damaged shape equal to the shape, no animation words";
+  }
+  if (!out.empty()) out += ". Update the original car with --onto to keep them.";
+  return out;
+}
+
 bool LooksLikeDummyName(const std::string& name) {
   if (name.empty()) return false;
   if (name[0] == ':') return name.size() > 1;
@@ -953,6 +968,7 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
                                     : 0]
                           .extras,
                       header, format);
+  info.sceneExtras = sceneExtras;
   std::vector<ExactPart> exact(parts.size());
   std::vector<bool> isExact(parts.size(), false);
   for (std::size_t p = 0; p < parts.size(); ++p)

@@ -6,6 +6,7 @@
 // [SECTION] Files of a whole car
 // [SECTION] glTF export
 // [SECTION] glTF import
+// [SECTION] Updating a car from an edited glTF
 // [SECTION] OBJ and MTL export
 // [SECTION] Commands
 //
@@ -98,7 +99,12 @@ struct ImportedCarInfo {
   int rebuiltParts = 0;     // parts built from the mesh (welded)
   bool texture = false;     // model.TexturePixels holds the first material's texture
   std::string textureNote;  // why a texture named by the file was not taken, "" otherwise
+  bool sceneExtras = false; // the file carried our header data (colours, arts, version)
 };
+
+// What the file did not carry, for the user: "" when every part came back exactly, else
+// one line naming what the import made up ("no colours: the default preset", ...).
+std::string NotCarriedText(const ImportedCarInfo& info);
 
 // Reads a .glb (binary) or .gltf (JSON; buffers and images beside it only through
 // `siblings`, never by an absolute path or one with a folder in it) into the fresh `model`.
@@ -121,6 +127,40 @@ std::vector<std::uint8_t> TextureTga(const CarModel& model);
 // H T B R P S, colour letter W R B O, then, as far as the name goes, any third letter, a
 // flashing letter N O E and three digits) or a special name starting with ':'.
 bool LooksLikeDummyName(const std::string& name);
+
+// [SECTION] Updating a car from an edited glTF ------------------------------------------------
+
+// What an update matched, made anew and lost, in numbers.
+struct CarUpdateSummary {
+  int matchedParts = 0, movedParts = 0, reshapedParts = 0;
+  std::vector<std::string> newParts, lostParts;  // names, Windows-1252
+  int matchedTriangles = 0, nearestTriangles = 0, texcoordsChanged = 0;
+  int movedVertices = 0, damagedMoved = 0, damagedNew = 0;
+  bool dummiesFromFile = false, textureFromFile = false;
+  int newDummies = 0, lostDummies = 0;
+  // "Updated the car: 5 parts matched (1 moved, 0 reshaped), 0 new, 0 lost; ..."
+  std::string Text() const;
+};
+
+// Builds in `result` the car `edited` (as ReadCarGltf read the edited file) on top of
+// `original`: the geometry from the file; from the original the header (colours, texture
+// page count, version and uninterpreted fields), the parts' flags and smoothing tables, and
+// per triangle the flags and smoothing word. Parts are matched by name (the original's
+// order, then the file's new parts; a part only in the original is left out and counted).
+// Within a part, triangles match by their corners' positions (within `tolerance` per axis,
+// the same turning order; one corner may have moved). When every triangle matches, the part
+// is the original with the moved vertices moved (their damaged shape with them) and the
+// texture coordinates the file changed; otherwise the part takes the file's shape, each
+// unmatched triangle the flags of the nearest original triangle, each vertex the damaged
+// shape of the original vertex at its place (moved with it) or the shape itself. Positions
+// within the tolerance of the original's keep the original's numbers. Dummies come from the
+// file when it has any, else from the original; the texture from the file when it has one.
+// False with `error` set (result empty) when no part is left or memory ran out.
+bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float tolerance,
+                         CarModel& result, CarUpdateSummary& summary, std::string& error);
+
+// The tolerance of a modelling program's round trip of our numbers, per axis.
+constexpr float kUpdateTolerance = 1e-4f;
 
 // [SECTION] OBJ and MTL export ---------------------------------------------------------------
 

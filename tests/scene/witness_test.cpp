@@ -227,5 +227,174 @@ TEST(SceneWitness, BlenderTurnsTheGltfAndTheObjAlike) {
   }
 }
 
+// The car a test starts from, as files in `folder`: car.fce and car00.tga.
+void PutCar(const std::string& folder, const std::string& which) {
+  if (which == "sample") {
+    WriteFile(folder + "car.fce", ReadFile(kSource + "/samples/demo.fce"));
+    WriteFile(folder + "car00.tga", ReadFile(kSource + "/samples/demo00.tga"));
+  } else {
+    const AddonCarFiles addon = AddonShapedCar();
+    WriteFile(folder + "car.fce", addon.fce);
+    WriteFile(folder + "car00.tga", addon.tga);
+  }
+}
+
+std::unique_ptr<CarModel> LoadFce(const std::string& path) {
+  auto model = std::make_unique<CarModel>();
+  if (!LoadBytes(*model, ReadFile(path))) return nullptr;
+  return model;
+}
+
+int PartNamed(const CarModel& m, const std::string& name) {
+  for (int p = 0; p < m.PartCount(); ++p)
+    if (NameText(m.Header.PartNames[p]) == name) return p;
+  return -1;
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Part `p` of both cars: the same triangles (corners, flags, smoothing words, texture
+// coordinates) and, but for `except` (-1: none), the same vertices and damaged shape.
+void ExpectSamePart(const CarModel& a, const CarModel& b, int p, int except) {
+  SCOPED_TRACE(NameText(a.Header.PartNames[p]));
+  ASSERT_EQ(a.Header.PartTriangleCount[p], b.Header.PartTriangleCount[p]);
+  ASSERT_EQ(a.Header.PartVertexCount[p], b.Header.PartVertexCount[p]);
+  int triangles = 0, vertices = 0;
+  for (int i = 0; i < a.Header.PartTriangleCount[p]; ++i) {
+    const Triangle& s = a.Triangles[a.Header.PartFirstTriangle[p] + i];
+    const Triangle& t = b.Triangles[b.Header.PartFirstTriangle[p] + i];
+    triangles += s.Corners != t.Corners || s.Flags != t.Flags ||
+                 s.SmoothingWord != t.SmoothingWord || s.U != t.U || s.V != t.V;
+  }
+  for (int k = 0; k < a.Header.PartVertexCount[p]; ++k) {
+    if (k == except) continue;
+    vertices += !SameBits(a.Vertices[a.FirstSlot(p) + k], b.Vertices[b.FirstSlot(p) + k]) ||
+                !SameBits(a.DamagedVertices[a.FirstSlot(p) + k],
+                          b.DamagedVertices[b.FirstSlot(p) + k]) ||
+                a.VertexAnimFlags[a.FirstSlot(p) + k] != b.VertexAnimFlags[b.FirstSlot(p) + k];
+  }
+  EXPECT_EQ(triangles, 0);
+  EXPECT_EQ(vertices, 0);
+}
+
+// The edited round trip through Blender: one part moved and one vertex moved in Blender,
+// Blender's default export (no extras), import-car --onto the original. The saved car differs
+// from the original only in that part's position and that vertex (with its damaged shape
+// moved by as much); colours, the header, every triangle flag and the damaged shapes are the
+// original's. A subdivided part keeps its part data and takes the flags of the nearest
+// original triangles, counted in the summary.
+TEST(SceneWitness, BlenderEditedCarUpdatesTheOriginal) {
+  if (!HaveBlender()) GTEST_SKIP() << "blender is not installed";
+  for (const char* which : {"sample", "addon"}) {
+    SCOPED_TRACE(which);
+    const std::string folder = TempFolder();
+    PutCar(folder, which);
+    const std::string cli = VORNELLE_CLI;
+    ASSERT_EQ(RunShell(cli + " export-car " + Quoted(folder + "car.fce") + " " +
+                       Quoted(folder + "car.glb"))
+                  .status,
+              0);
+    ASSERT_EQ(RunShell(cli + " resave " + Quoted(folder + "car.fce") + " " +
+                       Quoted(folder + "saved.fce"))
+                  .status,
+              0);
+    std::unique_ptr<CarModel> original = LoadFce(folder + "saved.fce");
+    ASSERT_NE(original, nullptr);
+    const int wheel = PartNamed(*original, ":HLRW"), body = PartNamed(*original, ":HB");
+    ASSERT_GE(wheel, 0);
+    ASSERT_GE(body, 0);
+
+    // Moved: the wheel by +0.5 in Blender's X (glTF's X, the model's -x), body vertex 5 up.
+    std::string log;
+    ASSERT_TRUE(BlenderEdit(folder + "car.glb", folder + "moved.glb",
+                            {"move::HLRW:0.5:0:0", "vertex::HB:5:0:0:0.05"}, &log))
+        << log;
+    const Output in = RunShell(cli + " import-car " + Quoted(folder + "moved.glb") + " " +
+                               Quoted(folder + "moved.fce") + " --onto " +
+                               Quoted(folder + "car.fce"));
+    ASSERT_EQ(in.status, 0) << in.text;
+    std::printf("%s: %s", which, in.text.c_str());
+    EXPECT_NE(in.text.find(" parts matched (1 moved, 0 reshaped), 0 new, 0 lost; "),
+              std::string::npos)
+        << in.text;
+    EXPECT_NE(in.text.find("; 1 vertices moved;"), std::string::npos) << in.text;
+    std::unique_ptr<CarModel> moved = LoadFce(folder + "moved.fce");
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(moved->PartCount(), original->PartCount());
+    const FceHeader &a = original->Header, &b = moved->Header;
+    EXPECT_EQ(a.ColorCount, b.ColorCount);
+    for (int t = 0; t < 4; ++t)
+      EXPECT_EQ(std::memcmp(a.ColorTable(t).data(), b.ColorTable(t).data(),
+                            sizeof(HsbtColor) * kMaxColors),
+                0);
+    EXPECT_EQ(a.Unused924, b.Unused924);
+    EXPECT_EQ(a.Unused1E28, b.Unused1E28);
+    EXPECT_EQ(a.Word10, b.Word10);
+    EXPECT_EQ(a.Version, b.Version);
+    EXPECT_EQ(a.DummyCount, b.DummyCount);
+    EXPECT_EQ(a.DummyNames, b.DummyNames);
+    for (std::uint32_t d = 0; d < a.DummyCount; ++d)
+      EXPECT_TRUE(SameBits(a.DummyPositions[d], b.DummyPositions[d])) << d;
+    EXPECT_EQ(a.PartNames, b.PartNames);
+    for (int p = 0; p < original->PartCount(); ++p) {
+      if (p == wheel) {
+        EXPECT_FLOAT_EQ(b.PartPositions[p].x, a.PartPositions[p].x - 0.5f);
+        EXPECT_TRUE(a.PartPositions[p].y == b.PartPositions[p].y &&
+                    a.PartPositions[p].z == b.PartPositions[p].z);
+      } else {
+        EXPECT_TRUE(SameBits(a.PartPositions[p], b.PartPositions[p])) << p;
+      }
+      EXPECT_EQ(original->PartFlags[p] & ~kPartCurrent, moved->PartFlags[p] & ~kPartCurrent);
+      EXPECT_EQ(original->GroupCount[p], moved->GroupCount[p]);
+    }
+    // The one vertex that moved: which it is, the test finds; it is the only one.
+    int changed = -1, count = 0;
+    for (int k = 0; k < a.PartVertexCount[body]; ++k)
+      if (!SameBits(original->Vertices[original->FirstSlot(body) + k],
+                    moved->Vertices[moved->FirstSlot(body) + k]))
+        changed = k, ++count;
+    ASSERT_EQ(count, 1);
+    const Vector3 va = original->Vertices[original->FirstSlot(body) + changed],
+                  vb = moved->Vertices[moved->FirstSlot(body) + changed];
+    const Vector3 da = original->DamagedVertices[original->FirstSlot(body) + changed],
+                  db = moved->DamagedVertices[moved->FirstSlot(body) + changed];
+    EXPECT_NEAR(vb.y - va.y, 0.05, 1e-5);  // Blender's Z is up
+    EXPECT_NEAR(db.y - da.y, 0.05, 1e-5);
+    for (int p = 0; p < original->PartCount(); ++p)
+      ExpectSamePart(*original, *moved, p, p == body ? changed : -1);
+    // The file is the original's but for the changed words: the same size.
+    EXPECT_EQ(ReadFile(folder + "moved.fce").size(), ReadFile(folder + "saved.fce").size());
+
+    // Subdivided: the front wheel's triangles take the flags of the nearest original ones.
+    ASSERT_TRUE(BlenderEdit(folder + "car.glb", folder + "fine.glb", {"subdivide::HRFW"}, &log))
+        << log;
+    const Output fine = RunShell(cli + " import-car " + Quoted(folder + "fine.glb") + " " +
+                                 Quoted(folder + "fine.fce") + " --onto " +
+                                 Quoted(folder + "car.fce"));
+    ASSERT_EQ(fine.status, 0) << fine.text;
+    std::printf("%s: %s", which, fine.text.c_str());
+    EXPECT_NE(fine.text.find("(0 moved, 1 reshaped), 0 new, 0 lost; "), std::string::npos)
+        << fine.text;
+    std::unique_ptr<CarModel> subdivided = LoadFce(folder + "fine.fce");
+    ASSERT_NE(subdivided, nullptr);
+    const int front = PartNamed(*original, ":HRFW");
+    const int finer = subdivided->Header.PartTriangleCount[front];
+    EXPECT_EQ(finer, 4 * a.PartTriangleCount[front]);
+    EXPECT_NE(fine.text.find(std::to_string(finer) + " took the flags of the nearest"),
+              std::string::npos)
+        << fine.text;
+    std::set<std::uint32_t> flags;
+    for (int i = 0; i < a.PartTriangleCount[front]; ++i)
+      flags.insert(original->Triangles[a.PartFirstTriangle[front] + i].Flags);
+    for (int i = 0; i < finer; ++i)
+      EXPECT_TRUE(flags.count(
+          subdivided->Triangles[subdivided->Header.PartFirstTriangle[front] + i].Flags));
+    const std::uint32_t fileBits = ~(kPartCurrent | kPartNormalsInitialised);
+    EXPECT_EQ(original->PartFlags[front] & fileBits, subdivided->PartFlags[front] & fileBits);
+    for (int p = 0; p < original->PartCount(); ++p)
+      if (p != front) ExpectSamePart(*original, *subdivided, p, -1);
+  }
+}
+
 }  // namespace
 }  // namespace vornelle
