@@ -148,11 +148,12 @@ int SurfaceToolStep(MouseContext& c, int keys, int vx, int vy, RectanglePhase ph
 
 // [SECTION] Press ----------------------------------------------------------------------------
 
-void BeginMouseDrag(MouseContext& c, int keys, int x, int y) {
-  if ((keys & kKeyShift) || !c.model.ModelLoaded) return;
+int BeginMouseDrag(MouseContext& c, int keys, int x, int y) {
+  if ((keys & kKeyShift) || !c.model.ModelLoaded) return 0;
   EditingState& e = c.editing;
   e.LastMousePoint = {x, y};
-  if (!InView(x, y)) return;
+  if (!InView(x, y)) return 0;
+  int result = 0;
   const int width = c.view.Buffers.Rect.Width, height = c.view.Buffers.Rect.Height;
   c.pointer.Confine({kViewLeft, kViewTop, kViewLeft + width, kViewTop + height});
   const int handleAreaX = width + 144;
@@ -164,9 +165,10 @@ void BeginMouseDrag(MouseContext& c, int keys, int x, int y) {
     e.LastMousePoint = e.ViewCenterOnScreen;
     c.pointer.Show(false);
   } else if (c.view.EditMode == kModeSurfaces) {
-    SurfaceToolStep(c, keys, x - kViewLeft, y - kViewTop, RectanglePhase::Press);
+    result = SurfaceToolStep(c, keys, x - kViewLeft, y - kViewTop, RectanglePhase::Press);
   }
   e.DragActive = true;
+  return result;
 }
 
 // [SECTION] Move -----------------------------------------------------------------------------

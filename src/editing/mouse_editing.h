@@ -32,8 +32,9 @@ struct MouseContext {
 // A press of any button (only while a model is loaded). Shift ignores it; outside the view
 // nothing but LastMousePoint; else the pointer is confined to the view, a press on the
 // handles (x >= view width + 144, y <= 72) parks it at the view centre and hides it,
-// otherwise in Surfaces mode the tool starts. DragActive = true.
-void BeginMouseDrag(MouseContext& context, int keys, int x, int y);
+// otherwise in Surfaces mode the tool starts. DragActive = true. Result 0, 1 or 2 as for a
+// move: what the press changed (a picked triangle is 1: drawn again at once).
+int BeginMouseDrag(MouseContext& context, int keys, int x, int y);
 // A move while DragActive. Result 0, 1 or 2.
 int ContinueMouseDrag(MouseContext& context, int keys, int x, int y);
 // A release. Frees the pointer; ends a handle drag (pointer back home and shown, result

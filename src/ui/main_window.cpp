@@ -586,7 +586,15 @@ void OnMouseDown(Editor& editor, int button, int keys, int x, int y) {
     PresentView(editor);
   }
   MouseContext context = Mouse(editor);
-  BeginMouseDrag(context, keys | (button == 1 ? kKeyLeft : kKeyRight), x, y);
+  const int result = BeginMouseDrag(context, keys | (button == 1 ? kKeyLeft : kKeyRight), x, y);
+  // What the press changed is drawn at once: a picked triangle shows selected while the
+  // button is still down, and the flag list follows it.
+  if (result == 2) TransformScene(editor.view, editor.model, editor.light);
+  if (result != 0) {
+    PresentView(editor);
+    if (editor.view.EditMode == kModeSurfaces && editor.view.SurfaceTool == kToolPick)
+      SyncFlagList(editor);
+  }
 }
 
 void OnMouseMove(Editor& editor, int keys, int x, int y) {

@@ -52,6 +52,29 @@ class SurfacesGui : public PanelGui {
   }
 };
 
+TEST_F(SurfacesGui, AClickedTriangleIsDrawnSelectedWhileTheButtonIsDown) {
+  ClickButton(kButtonTool0);  // pick single triangles
+  ASSERT_EQ(editor().view.SurfaceTool, 0);
+  QApplication::processEvents();
+  // A view point over the car: the centre of the view.
+  const QPoint at = ViewPoint(0.5, 0.5);
+  const int vx = at.x() - kViewLeft, vy = at.y() - kViewTop;
+  const ViewBuffers& b = editor().view.Buffers;
+  const std::uint32_t before = b.Frame.Pixels[b.RowOffsets[vy] + vx];
+  const long frames = window().framesPresented();
+  ASSERT_EQ(Selected(), 0);
+  QTest::mousePress(window().client(), Qt::LeftButton, {}, at);
+  // Still pressed: the triangle is selected and the view was drawn and shown again.
+  ASSERT_EQ(Selected(), 1);
+  EXPECT_GT(window().framesPresented(), frames);
+  EXPECT_NE(b.Frame.Pixels[b.RowOffsets[vy] + vx], before);
+  // The window's own picture shows it too, not only the frame buffer.
+  const QImage shown = window().client()->grab().toImage();
+  EXPECT_NE(shown.pixel(at) & 0xFFFFFFu, before & 0xFFFFFFu);
+  QTest::mouseRelease(window().client(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Selected(), 1);
+}
+
 TEST_F(SurfacesGui, GroupsFromARectangleSelection) {
   const int p = model().CurrentPart;
   const int groups = model().GroupCount[p];
