@@ -17,7 +17,9 @@
 #include "platform/windows_text.h"
 #include "qt/resource_data.h"
 #include "scene/image_codec.h"
+#include "editing/colors.h"
 #include "ui/main_window.h"
+#include "ui/panels.h"
 #include "ui/menu.h"
 #include "ui/panel_state.h"
 #include "ui/status.h"
@@ -468,6 +470,104 @@ void Win32Editor::PaintClient(HDC dc, const RECT& area) {
   }
 }
 
+// [SECTION] Owner-drawn items ----------------------------------------------------------------
+
+namespace {
+
+// The panel logic's item drawing on a GDI device context.
+class GdiCanvas final : public ItemCanvas {
+ public:
+  GdiCanvas(HDC dc, HFONT font) : dc_(dc), font_(font) {}
+  void FillRect(const Rect& r, std::uint32_t color) override {
+    HBRUSH brush = CreateSolidBrush(RGB(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF));
+    const RECT box{r.left, r.top, r.right, r.bottom};
+    ::FillRect(dc_, &box, brush);
+    DeleteObject(brush);
+  }
+  void CopyPixels(int x, int y, const std::uint32_t* pixels, int stride, int width,
+                  int height) override {
+    // Row by row, as the rows of a sprite lie `stride` words apart in the frame buffer.
+    for (int row = 0; row < height; ++row)
+      BlitRows(dc_, x, y + row, width, 1, stride,
+               pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride));
+  }
+  void DrawText(int x, int y, const std::string& text, std::uint32_t color) override {
+    HGDIOBJ old = SelectObject(dc_, font_);
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc_, &metrics);
+    const std::wstring w = FromCodePage(text);
+    TextOutW(dc_, x, y + (16 - metrics.tmHeight) / 2, w.c_str(), static_cast<int>(w.size()));
+    SelectObject(dc_, old);
+  }
+
+ private:
+  static void BlitRows(HDC dc, int x, int y, int width, int height, int stride,
+                       const std::uint32_t* pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = stride;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                      static_cast<UINT>(height), pixels, &info, DIB_RGB_COLORS);
+  }
+  HDC dc_;
+  HFONT font_;
+};
+
+}  // namespace
+
+void Win32Editor::DrawItem(const DRAWITEMSTRUCT& item) {
+  Editor& e = *editor_;
+  const int id = static_cast<int>(item.CtlID);
+  const RECT& r = item.rcItem;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+  GdiCanvas canvas(item.hDC, font);
+  if (id == kPartList || id == kFlagList) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const Rect rect{r.left, r.top, r.right, r.bottom};
+    if (id == kPartList)
+      DrawPartItem(e, canvas, static_cast<int>(item.itemID), rect);
+    else
+      DrawFlagItem(e, canvas, static_cast<int>(item.itemID), rect);
+    return;
+  }
+  const CarModel& m = e.model;
+  const bool any = m.CurrentColor >= 0 && m.CurrentColor < static_cast<int>(m.Header.ColorCount);
+  std::array<std::uint8_t, 4> current{0, 0, 0, 0};
+  if (any) current = m.WorkingColors[m.CurrentColorTable & 3][m.CurrentColor];
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  if (id == kColorPreview) {
+    // A sunken edge around the preset's colour.
+    canvas.FillRect(Rect{0, 0, width, height}, 0x00C0C0C0);
+    canvas.FillRect(Rect{0, 0, width, 1}, 0x00808080);
+    canvas.FillRect(Rect{0, 0, 1, height}, 0x00808080);
+    canvas.FillRect(Rect{0, height - 1, width, height}, 0x00FFFFFF);
+    canvas.FillRect(Rect{width - 1, 0, width, height}, 0x00FFFFFF);
+    if (any) {
+      const std::uint32_t bgr = DrawPreview(current);  // 0x00BBGGRR
+      canvas.FillRect(Rect{2, 2, width - 2, height - 2},
+                      (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF));
+    }
+    return;
+  }
+  std::vector<std::uint32_t> pixels;
+  if (id == kHueBar)
+    DrawHueBar(e.panels.Picker, current, pixels);
+  else if (id == kColorField)
+    DrawField(e.panels.Picker, current, pixels);
+  else
+    return;
+  const int w = id == kHueBar ? kHueBarWidth : kFieldSize;
+  const int h = id == kHueBar ? kHueBarHeight : kFieldSize;
+  if (pixels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+  Blit(item.hDC, 0, 0, w, h, w, pixels.data());
+}
+
 // [SECTION] Buttons --------------------------------------------------------------------------
 
 LRESULT CALLBACK Win32Editor::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -643,6 +743,14 @@ LRESULT Win32Editor::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!path.empty() && ModalDepth() == 0) OpenPath(path);
       return 0;
     }
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      measure->itemHeight = 16;  // every item of the panel lists
+      return TRUE;
+    }
+    case WM_DRAWITEM:
+      if (created_) DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_CTLCOLORSTATIC: {
       // The panel titles are white on dark grey; every other static on the panel face.
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));

@@ -64,6 +64,7 @@ class Win32Editor final : public WindowHost {
   void UpdateRecentFiles();
   void UpdateTitle();
   void PaintClient(HDC dc, const RECT& area);
+  void DrawItem(const DRAWITEMSTRUCT& item);
   void AfterEvent();
   void SaveSettings();
 

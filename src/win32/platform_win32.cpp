@@ -430,7 +430,7 @@ void Win32Controls::Create(HWND parent, HINSTANCE instance) {
        panelFont_);
   make(kTestButton, L"BUTTON", BS_PUSHBUTTON, 0, L"Test", 16, 48, 32, 16, smallFont_);
   for (int id : {kColorPreview, kHueBar, kColorField})
-    make(id, L"STATIC", SS_NOTIFY | SS_SUNKEN, 0, L"", 0, 0, 24, 24, panelFont_);
+    make(id, L"STATIC", SS_NOTIFY | SS_OWNERDRAW, 0, L"", 0, 0, 24, 24, panelFont_);
   for (int id = kHeaderImageFirst; id <= kHeaderImageLast; ++id) {
     HWND image = make(id, L"STATIC", SS_BITMAP, 0, L"", 0, 0, 160, 16, smallFont_);
     if (HBITMAP bitmap = HeaderBitmap(id)) {
@@ -444,7 +444,7 @@ void Win32Controls::Create(HWND parent, HINSTANCE instance) {
     const bool noBar = id == kLightKindList || id == kLightColorList || id == kFlashingList;
     make(id, L"LISTBOX",
          LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (noBar ? 0 : WS_VSCROLL) |
-             (IsMultiple(id) ? LBS_EXTENDEDSEL : 0),
+             (IsMultiple(id) ? LBS_EXTENDEDSEL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS : 0),
          WS_EX_CLIENTEDGE, L"", 0, 0, 100, 100, panelFont_);
   }
 }
