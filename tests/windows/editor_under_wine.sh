@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# vornelle.exe under Wine on an X server (Xvfb), driven with xdotool:
+#   1. started with a car on its command line, its view shows the same pixels as the Linux
+#      renderer draws for the same camera (vornelle-cli render with the editor's display);
+#   2. File > Open through the real dialog, Parts mode, a position typed into the X box,
+#      File > Save, another change and File > Quit answered No to the save question: the
+#      saved file is the original with that part moved, byte for byte as the Linux editor's
+#      window logic saves it (VORNELLE_LINUX_STEPS names that file when it is at hand);
+#   3. a read-only car and a car another program holds open are refused with the message,
+#      and the old file stays.
+#   tests/windows/editor_under_wine.sh EDITOR.exe LINUX_CLI WINE HOLD_FILE.exe
+# Needs DISPLAY, WINEPREFIX; prints "editor under wine: N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+editor=$(realpath "$1") cli=$(realpath "$2") wine=$3 hold=$(realpath "$4")
+convert=/usr/bin/convert compare=/usr/bin/compare import=/usr/bin/import
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornelle-editor-wine.XXXXXX")
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+passed=0 failed=0
+pass() { passed=$((passed + 1)); echo "ok: $1"; }
+fail() { failed=$((failed + 1)); echo "FAILED: $1"; }
+
+# The window's place through the editor's own settings file, so every run starts alike.
+appdata=$("$wine" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+settings=$(WINEDEBUG=-all winepath -u "$appdata" 2>/dev/null)/Vornelle
+mkdir -p "$settings"
+printf 'window=0 0 1000 700 0\r\n' >"$settings/settings.txt"
+cp "$root/samples/demo.fce" "$root/samples/demo00.tga" "$work/"
+
+# start ARGS...: starts the editor in $work and waits for its window; sets $pid and $window.
+start() {
+  (cd "$work" && exec "$wine" "$editor" "$@" >"$work/editor.log" 2>&1) &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^Vornelle" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  sleep 1.5  # the first paint
+}
+# stop: waits for the editor to end by itself (up to 10 s), else ends it.
+stop() {
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+# The client area's origin on the screen: the window's, below the menu bar, whose height is
+# found by matching the view (the picture below) to the Linux render.
+find_client() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+  "$import" -window root "$work/screen.png"
+  for menu in $(seq 14 40); do
+    vw=$((ww - 192)) vh=$((wh - menu - 48))
+    "$cli" render "$work/demo.fce" "$work/linux.png" --size "${vw}x${vh}" --flags C2 >/dev/null 2>&1 || continue
+    "$convert" "$work/screen.png" -crop "${vw}x${vh}+$((wx + 192))+$((wy + menu + 48))" +repage "$work/view.png"
+    differ=$("$compare" -metric AE "$work/linux.png" "$work/view.png" null: 2>&1)
+    if [ "$differ" = "0" ]; then
+      cx=$wx cy=$((wy + menu))
+      return 0
+    fi
+  done
+  return 1
+}
+click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.4; }
+keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
+
+# 1. The car on the command line; the view against the Linux renderer.
+start demo.fce
+if [ -z "$window" ]; then
+  fail "no window appeared"
+  echo "editor under wine: $passed passed, $((failed + 2)) failed"
+  exit 1
+fi
+if find_client; then
+  pass "the view of $vw x $vh pixels equals the Linux render pixel for pixel"
+else
+  fail "the view differs from the Linux render"
+fi
+xdotool key --window "$window" ctrl+q 2>/dev/null; keys ctrl+q
+stop
+
+# 2. File > Open through the dialog, a part moved, Save, Quit with the question.
+cp "$root/samples/demo.fce" "$work/opened car.fce"
+cp "$root/samples/demo00.tga" "$work/opened car00.tga"
+start
+find_client >/dev/null || true
+keys ctrl+o
+xdotool type --delay 40 "opened car.fce"; keys Return
+sleep 1
+keys F6                                  # Parts mode
+click 36 384                             # the X position box: the entry box opens
+keys ctrl+a; xdotool type --delay 40 "0.5"; keys Return
+keys ctrl+s                              # Save
+sleep 1
+click 36 384
+keys ctrl+a; xdotool type --delay 40 "0.75"; keys Return
+keys ctrl+q                              # Quit: "Save FCE file before closing?"
+sleep 1
+keys n                                   # No
+stop
+if [ -f "$work/opened car.fce" ] && ! cmp -s "$root/samples/demo.fce" "$work/opened car.fce"; then
+  "$cli" info "$work/opened car.fce" >"$work/info.txt" 2>&1
+  if grep -q '"name": ":HB", "position": \[0.5, 0, 0\]' "$work/info.txt"; then
+    pass "opened through the dialog, the body moved to x 0.5, saved; the second change was not"
+  else
+    fail "the saved car does not have the body at x 0.5: $(grep ':HB' "$work/info.txt")"
+  fi
+  if [ -n "${VORNELLE_LINUX_STEPS:-}" ] && [ -f "$VORNELLE_LINUX_STEPS" ]; then
+    if cmp -s "$VORNELLE_LINUX_STEPS" "$work/opened car.fce"; then
+      pass "the saved file is byte for byte what the Linux window logic saves"
+    else
+      fail "the saved file differs from the Linux one"
+    fi
+  fi
+else
+  fail "File > Open, move, Save did not change the file"
+fi
+
+# 3. Refusals: a read-only car, a car another program holds open without sharing. The save
+# shows the error box (a window named "Error"), and the file stays as it was.
+refused() {
+  local name=$1
+  start "$name"
+  find_client >/dev/null || true
+  keys F6
+  click 36 384
+  keys ctrl+a; xdotool type --delay 40 "0.5"; keys Return
+  keys ctrl+s
+  box=""
+  for _ in $(seq 40); do
+    box=$(xdotool search --onlyvisible --name "^Error$" 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.25
+  done
+  keys Return                            # the error box's OK
+  keys ctrl+q; sleep 0.5; keys n
+  stop
+  [ -n "$box" ]
+}
+cp "$root/samples/demo.fce" "$work/locked.fce"
+cp "$root/samples/demo00.tga" "$work/locked00.tga"
+(cd "$work" && "$wine" cmd /c attrib +r locked.fce >/dev/null 2>&1)
+if refused locked.fce && cmp -s "$root/samples/demo.fce" "$work/locked.fce"; then
+  pass "a read-only car is refused with the error box and stays as it was"
+else
+  fail "the read-only car was not refused with a box, or it changed"
+fi
+cp "$root/samples/demo.fce" "$work/held.fce"
+cp "$root/samples/demo00.tga" "$work/held00.tga"
+(cd "$work" && exec "$wine" "$hold" held.fce >"$work/hold.log" 2>&1) &
+holder=$!
+for _ in $(seq 50); do grep -q held "$work/hold.log" 2>/dev/null && break; sleep 0.2; done
+if refused held.fce && cmp -s "$root/samples/demo.fce" "$work/held.fce"; then
+  pass "a car held open by another program is refused with the error box and stays as it was"
+else
+  fail "the held car was not refused with a box, or it changed"
+fi
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+echo "editor under wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
