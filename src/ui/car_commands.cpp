@@ -159,7 +159,7 @@ void OpenChosenFile(Editor& e, const std::string& path) {
   } else {
     ShowStatus(e, "Could not open " + FileTitleOf(path));
     for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
-                   1020, kCmdLoadTexture, kCmdExportCar})
+                   1020, kCmdLoadTexture, kCmdExportCar, kCmdUpdateCar})
       EnableMenuItem(e, id, false);
     EnableGameCheckItems(e, false);
     // No model: no panel may act on the released one.

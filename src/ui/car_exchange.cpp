@@ -99,7 +99,49 @@ void CommandImportCar(Editor& e) {
     e.host->ShowStatus("Imported " + FileTitleOf(request.path) + ": " +
                        std::to_string(e.model.PartCount()) + " parts, " +
                        std::to_string(e.model.Header.DummyCount) + " dummies, " +
-                       std::to_string(e.model.Header.TriangleCount) + " triangles");
+                       std::to_string(e.model.Header.TriangleCount) + " triangles" +
+                       (NotCarriedText(info).empty() ? "" : ". " + NotCarriedText(info)));
+}
+
+void CommandUpdateCar(Editor& e) {
+  if (!e.model.ModelLoaded) return;
+  if (e.CarImportDialog.filters.empty()) FillCarDialogSetups(e);
+  FileDialogRequest request =
+      DialogRequest(e.CarImportDialog, "Update car from:", e.CarImportDialog.path);
+  if (!e.platform.dialogs->OpenFile(request)) return;
+  e.CarImportDialog.path = request.path;
+  StopAnimation(e);
+  // The colour presets tint the display copy; the update starts from the car's own texture.
+  if (e.view.EditMode == kModeColors && e.model.TextureLoaded) RestoreTexture(e.model);
+  auto edited = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  if (!ReadCarFile(*e.platform.files, *e.platform.messages, request.path, e.editing.WeldTolerance,
+                   *edited, info))
+    return;  // the car on screen stays
+  if (!info.textureNote.empty()) e.platform.messages->Message(info.textureNote);
+  auto updated = std::make_unique<CarModel>();
+  CarUpdateSummary summary;
+  std::string error;
+  bool ok = false;
+  try {
+    ok = UpdateCarFromImport(e.model, *edited, kUpdateTolerance, *updated, summary, error);
+  } catch (const std::bad_alloc&) {
+    error = "Out of memory!";
+  }
+  if (!ok) {
+    e.platform.messages->Error(error);
+    return;
+  }
+  ReleaseModelStorage(*edited, false);
+  ReleaseModelStorage(e.model, false);
+  e.model = std::move(*updated);
+  e.model.Modified = true;
+  // The car keeps its file; a texture from the file goes where the car keeps textures.
+  if (summary.textureFromFile) e.car.texture = TextureHome::Pending;
+  BuildWorkingColors(e.model);
+  ResetViewsForNewCar(e.view, e.model);
+  ShowNewModel(e);
+  if (e.host) e.host->ShowStatus(summary.Text());
 }
 
 }  // namespace vornelle

@@ -24,4 +24,11 @@ void CommandExportCar(Editor& editor);
 // question before.
 void CommandImportCar(Editor& editor);
 
+// Update car from: with a car open, the open dialog for .glb and .gltf ("Update car from:");
+// the file's geometry goes onto the open car (UpdateCarFromImport), which keeps its file and
+// everything the file cannot carry; the car is modified (Save writes it where it came from,
+// with the file's texture where the car keeps textures). The status line gives the summary.
+// A refused file shows its message and changes nothing.
+void CommandUpdateCar(Editor& editor);
+
 }  // namespace vornelle

@@ -51,6 +51,7 @@ constexpr int kCmdMakerPage = 1023;
 constexpr int kCmdLoadTexture = 1050;
 constexpr int kCmdExportCar = 1030;      // File > Export car... (glTF, OBJ with MTL)
 constexpr int kCmdImportCar = 1031;      // File > Import car... (glTF)
+constexpr int kCmdUpdateCar = 1032;      // File > Update car from... (glTF onto the open car)
 constexpr int kCmdDeleteCurrent = 1051;  // the Delete key: the panel's delete button
 constexpr int kCmdRecentFirst = 1060;
 constexpr int kRecentFileCount = 8;

@@ -280,7 +280,7 @@ bool OnClose(Editor& editor) {
 
 void ShowNewModel(Editor& e) {
   for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
-                 kCmdLoadTexture, kCmdExportCar})
+                 kCmdLoadTexture, kCmdExportCar, kCmdUpdateCar})
     EnableMenuItem(e, id, true);
   EnableGameCheckItems(e, true);
   if (e.model.TextureLoaded) {
@@ -368,6 +368,11 @@ void MenuCommand(Editor& e, int id) {
       break;
     case kCmdImportCar:
       if (AskSaveBeforeClosing(e)) CommandImportCar(e);
+      SyncToolbarWithMenu(e);
+      RedrawView(e);
+      break;
+    case kCmdUpdateCar:
+      CommandUpdateCar(e);
       SyncToolbarWithMenu(e);
       RedrawView(e);
       break;

@@ -14,6 +14,7 @@ const std::vector<MenuPopup>& MainMenu() {
         {0, "", "", false},
         {1030, "Export car...", "", true},
         {1031, "Import car...", "", false},
+        {1032, "Update car from...", "", true},
         {0, "", "", false},
         {1004, "Quit", "Strg-Q", false}}},
       {"&Edit",

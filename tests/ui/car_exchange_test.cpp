@@ -180,5 +180,43 @@ TEST_F(CarExchangeTest, ABlenderEditedCarIsFramedInEveryView) {
   }
 }
 
+// File > Update car from... with the Blender-edited car: the open car keeps its file and
+// everything the glTF cannot carry; Save writes the bytes import-car --onto writes, and the
+// status line gives the summary.
+TEST_F(CarExchangeTest, UpdateCarFromABlenderEditedFileKeepsTheCar) {
+  if (!scene_test::HaveBlender()) GTEST_SKIP() << "blender is not installed";
+  EXPECT_FALSE(MenuGrayed(*editor, kCmdUpdateCar));
+  hp.dialogs.file_answers.push_back({true, "/cars/out", 1});
+  OnCommand(*editor, kCmdExportCar, 0, false);
+  const std::string folder = scene_test::TempFolder();
+  scene_test::WriteFile(folder + "out.glb", hp.files.files["/cars/out.glb"]);
+  scene_test::WriteFile(folder + "demo.fce", SampleFile("demo.fce"));
+  std::string log;
+  ASSERT_TRUE(scene_test::BlenderEdit(folder + "out.glb", folder + "moved.glb",
+                                      {"move::HLRW:0.5:0:0", "vertex::HB:5:0:0:0.05"}, &log))
+      << log;
+  hp.files.files["/cars/moved.glb"] = scene_test::ReadFile(folder + "moved.glb");
+
+  hp.dialogs.file_answers.push_back({true, "/cars/moved.glb", 1});
+  OnCommand(*editor, kCmdUpdateCar, 0, false);
+  EXPECT_EQ(hp.dialogs.requests.back().title, "Update car from:");
+  EXPECT_TRUE(hp.messages.shown.empty()) << hp.messages.shown[0];
+  EXPECT_TRUE(editor->model.Modified);
+  EXPECT_EQ(editor->car.file, "/cars/demo.fce");
+  ASSERT_FALSE(host.statusTexts.empty());
+  EXPECT_EQ(host.statusTexts.back().rfind("Updated the car: 9 parts matched (1 moved, 0 reshaped), 0 new, 0 lost; ", 0), 0u)
+      << host.statusTexts.back();
+
+  hp.messages.question_answers.push_back(true);  // replace the texture beside the car
+  OnCommand(*editor, kCmdSave, 0, false);
+  EXPECT_FALSE(editor->model.Modified);
+  const scene_test::Output cli = scene_test::RunShell(
+      std::string(VORNELLE_CLI) + " import-car " + scene_test::Quoted(folder + "moved.glb") + " " +
+      scene_test::Quoted(folder + "cli.fce") + " --onto " + scene_test::Quoted(folder + "demo.fce"));
+  ASSERT_EQ(cli.status, 0) << cli.text;
+  EXPECT_TRUE(hp.files.files["/cars/demo.fce"] == scene_test::ReadFile(folder + "cli.fce"));
+  EXPECT_FALSE(hp.files.files["/cars/demo.fce"] == SampleFile("demo.fce"));
+}
+
 }  // namespace
 }  // namespace vornelle
