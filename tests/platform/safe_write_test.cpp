@@ -425,6 +425,11 @@ pid_t KilledSave(const std::string& path, bool named) {
 }
 
 TEST_F(SafeWrite, AKilledSaveLeavesTheOldFileAndNothingBesideIt) {
+  // Only a file system that makes unnamed files (O_TMPFILE) leaves nothing at all; elsewhere
+  // the next test's named file and its removal are what there is.
+  const int probe = open(dir_.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "no unnamed files in " << dir_ << ": " << std::strerror(errno);
+  close(probe);
   Put(P("car.viv"), "old archive");
   KilledSave(P("car.viv"), false);
   EXPECT_EQ(Slurp(P("car.viv")), "old archive");
