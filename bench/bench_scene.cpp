@@ -5,8 +5,11 @@
 // welded).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,6 +112,55 @@ void BM_ExportGlb100k(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// Each iteration, in one run: the car written as a .glb the way export-car writes it (built,
+// then written safely: a temporary file, flushed, renamed over the target), then the same
+// bytes written to another file of the folder with one write() and closed (the anchor: the
+// least any writer of these bytes does; it does not flush them to the disk). Both medians and
+// their ratio.
+void BM_ExportCarVsOneWrite(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const CarModel& car = Car();
+  RecordingMessages messages;
+  auto files = MakePosixFileSystem(messages);
+  const std::string folder = files->MakePrivateTempDirectory("vornelle-bench-export-");
+  const std::string target = folder + "/car.glb", plain = folder + "/plain.glb";
+  std::vector<double> ours, anchor;
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    files->Delete(target);
+    const auto t0 = Clock::now();
+    const bool ok = WriteCarFile(*files, messages, target, CarFormat::Glb, car) == 1;
+    const auto t1 = Clock::now();
+    if (!ok || !ReadWholeFile(*files, messages, target, bytes, std::size_t{1} << 30)) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    files->Delete(plain);
+    const auto t2 = Clock::now();
+    const int fd = ::open(plain.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool wrote =
+        fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) ::close(fd);
+    const auto t3 = Clock::now();
+    if (!wrote) state.SkipWithError("plain write failed");
+    ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    anchor.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  files->Delete(target);
+  files->Delete(plain);
+  files->RemoveDirectory(folder);
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const double o = median(ours), a = median(anchor);
+  state.counters["ours_ms"] = o;
+  state.counters["one_write_ms"] = a;
+  state.counters["x_one_write"] = a > 0 ? o / a : 0.0;
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
 void Import(benchmark::State& state, const std::vector<std::uint8_t>& glb) {
   SiblingReader none = [](const std::string&, std::size_t, std::vector<std::uint8_t>&) {
     return false;
@@ -166,6 +218,7 @@ void BM_AssimpImportGlb100kJoined(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportCarVsOneWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportOurGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportPlainGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AssimpImportGlb100k)->Unit(benchmark::kMillisecond)->UseRealTime();
