@@ -11,7 +11,7 @@
 #include "archive/archive.h"
 #include "model/car_archive.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 
 namespace vornelle {

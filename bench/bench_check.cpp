@@ -12,7 +12,7 @@
 #include "../tools/bench_car.h"
 #include "editing/check.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 
 namespace vornelle {

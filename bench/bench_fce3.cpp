@@ -7,7 +7,7 @@
 
 #include "model/fce3_io.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 
 namespace vornelle {

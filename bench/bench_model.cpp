@@ -18,7 +18,7 @@
 #include <string>
 
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 
 namespace vornelle {

@@ -21,7 +21,7 @@
 #include "../tools/bench_car.h"
 #include "editing/view_control.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model/texture.h"
 #include "platform/headless.h"
 #include "view3d/view.h"

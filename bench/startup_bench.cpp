@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 #include "qt/editor_app.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/car_archive.h"
+#include "samples/demo_archive.h"
 
 using namespace vornelle;
 

@@ -5,7 +5,6 @@
 // [SECTION] Reading
 // [SECTION] Writing
 // [SECTION] Extraction
-// [SECTION] The demonstration archive
 #pragma once
 
 #include <cstdint>
@@ -106,12 +105,5 @@ bool IsPlainFileName(const std::string& name);
 bool ExtractArchiveEntries(FileSystem& files, Messages& messages, const LoadedArchive& archive,
                            const std::string& folder, const std::vector<std::string>& selectors,
                            bool force, std::vector<std::string>& written, std::string& fault);
-
-// [SECTION] The demonstration archive --------------------------------------------------------
-
-// samples/demo.viv: the demonstration car as car.fce, its texture as car00.tga, and small
-// stand-ins for the performance data, the menu texts and the sound banks. The same bytes on
-// every run. False after "Out of memory!".
-bool BuildDemoArchive(Messages& messages, std::vector<std::uint8_t>& bytes);
 
 }  // namespace vornelle

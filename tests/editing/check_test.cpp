@@ -12,7 +12,7 @@
 
 #include "editing/view_control.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "platform/headless.h"
 #include "view3d/view.h"
 

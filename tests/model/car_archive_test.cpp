@@ -1,10 +1,11 @@
 // A car inside its archive: the demonstration archive, finding the model and texture entries,
 // and saving the model back with every other entry kept as it was.
 #include "model/car_archive.h"
+#include "samples/demo_archive.h"
 
 #include <gtest/gtest.h>
 
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model_fixtures.h"
 
 namespace vornelle {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model/text.h"
 #include "model_fixtures.h"
 

@@ -1,6 +1,6 @@
 // The demonstration car: the committed file is the generator's output and exercises what it
 // is meant to.
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "model/bytes.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model_fixtures.h"
 
 namespace vornelle {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <tuple>
 
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model_fixtures.h"
 
 namespace vornelle {

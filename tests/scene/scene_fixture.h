@@ -18,7 +18,7 @@
 #include "../../tools/bench_car.h"
 #include "editing/editing_state.h"
 #include "model/fce_io.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model/texture.h"
 #include "platform/headless.h"
 #include "scene/scene.h"

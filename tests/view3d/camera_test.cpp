@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "editing/view_control.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "view_fixture.h"
 
 namespace vornelle::testing {

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "editing/view_control.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model_fixture.h"
 
 namespace vornelle::testing {

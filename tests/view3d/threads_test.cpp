@@ -12,7 +12,7 @@
 #include <random>
 
 #include "editing/view_control.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model_fixture.h"
 
 namespace vornelle::testing {

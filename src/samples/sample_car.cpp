@@ -8,7 +8,7 @@
 //
 // Parts are built in file orientation (x across the car, y up, z forward, left side at
 // negative x) and turned into memory orientation at the end, as loading does.
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 
 #include <algorithm>
 #include <cmath>
