@@ -13,7 +13,7 @@
 
 #include "../tools/bench_car.h"
 #include "editing/view_control.h"
-#include "model/sample_car.h"
+#include "samples/sample_car.h"
 #include "model/texture.h"
 #include "platform/headless.h"
 #include "view3d/view.h"
