@@ -451,6 +451,7 @@ void Win32Editor::PaintClient(HDC dc, const RECT& area) {
   DeleteObject(rest);
   DeleteObject(viewRegion);
   DeleteObject(grey);
+  controls_.PaintFrames(dc);
   if (!ViewHasPixels(b)) return;
   Blit(dc, kViewLeft, kViewTop, b.Rect.Width, b.Rect.Height, b.ScreenWidth, b.Frame.Pixels.data());
   if (editor_->AboutShown) {

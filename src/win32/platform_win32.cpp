@@ -422,8 +422,9 @@ void Win32Controls::Create(HWND parent, HINSTANCE instance) {
   make(kValueBoxY, L"STATIC", SS_NOTIFY | SS_CENTER | SS_SUNKEN, 0, L"", 68, 368, 56, 24, panelFont_);
   make(kValueBoxZ, L"STATIC", SS_NOTIFY | SS_CENTER | SS_SUNKEN, 0, L"", 128, 368, 56, 24, panelFont_);
   make(kAngleLabel, L"STATIC", SS_CENTER | SS_SUNKEN, 0, L"", 128, 368, 30, 24, panelFont_);
-  for (int id : {kGroupFrame1, kGroupFrame2, kGroupFrame3})
-    make(id, L"BUTTON", BS_GROUPBOX, 0, L"", 8, 48, 176, 64, panelFont_);
+  // The group frames are drawn by the main window beneath everything (a frame window would
+  // keep the window's own painting out of the area it surrounds).
+  for (int id : {kGroupFrame1, kGroupFrame2, kGroupFrame3}) frames_[id] = Frame{{8, 48, 184, 112}, false};
   make(kPanelScrollBar, L"SCROLLBAR", SBS_HORZ, 0, L"", 16, 48, 160, 32, panelFont_);
   SetScrollRange(kPanelScrollBar, 0, 100);
   make(kDriverMovementBox, L"BUTTON", BS_3STATE, 0, L"Driver movement", 16, 48, 160, 16,
@@ -474,8 +475,45 @@ std::string Win32Controls::Text(int id) {
   return ToCodePage(text);
 }
 
+bool Win32Controls::IsFrame(int id) const {
+  return id == kGroupFrame1 || id == kGroupFrame2 || id == kGroupFrame3;
+}
+
+void Win32Controls::InvalidateFrame(int id) {
+  const Frame& f = frames_[id];
+  const RECT area{f.place.left, f.place.top, f.place.right, f.place.bottom};
+  InvalidateRect(parent_, &area, FALSE);
+}
+
+void Win32Controls::PaintFrames(HDC dc) {
+  for (const auto& [id, f] : frames_) {
+    if (!f.shown) continue;
+    RECT r{f.place.left, f.place.top, f.place.right, f.place.bottom};
+    DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+  }
+}
+
 void Win32Controls::Show(int id, bool shown) {
-  if (HWND c = Handle(id)) ShowWindow(c, shown ? SW_SHOWNA : SW_HIDE);
+  if (IsFrame(id)) {
+    if (frames_[id].shown == shown) return;
+    frames_[id].shown = shown;
+    InvalidateFrame(id);
+    return;
+  }
+  HWND c = Handle(id);
+  if (!c) return;
+  // Whether it is shown, not whether it can be seen (the window itself may still be hidden).
+  const bool now = (GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (now == shown) return;
+  if (!shown) {
+    // What lay beneath is painted again (the panel face), whatever the order of the changes.
+    const Rect r = Bounds(id);
+    ShowWindow(c, SW_HIDE);
+    const RECT area{r.left, r.top, r.right, r.bottom};
+    InvalidateRect(parent_, &area, FALSE);
+    return;
+  }
+  ShowWindow(c, SW_SHOWNA);
 }
 
 void Win32Controls::Enable(int id, bool enabled) {
@@ -483,6 +521,12 @@ void Win32Controls::Enable(int id, bool enabled) {
 }
 
 void Win32Controls::Move(int id, const Rect& client) {
+  if (IsFrame(id)) {
+    InvalidateFrame(id);
+    frames_[id].place = client;
+    InvalidateFrame(id);
+    return;
+  }
   if (buttons && buttons->count(id)) {  // a button keeps its size
     SetWindowPos(buttons->at(id), nullptr, client.left, client.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -494,6 +538,7 @@ void Win32Controls::Move(int id, const Rect& client) {
 }
 
 Rect Win32Controls::Bounds(int id) {
+  if (IsFrame(id)) return frames_[id].place;
   HWND c = Handle(id);
   if (!c) return {};
   RECT r{};

@@ -96,6 +96,8 @@ class Win32Controls final : public Controls {
   HWND Handle(int id) const;
   // True while a change made through Controls runs: its notifications are not the user's.
   bool Updating() const { return updating_ > 0; }
+  // Draws the group frames that are shown (the main window's paint, beneath its children).
+  void PaintFrames(HDC dc);
   std::function<void(int id, int state)> onSetButtonState;
   std::function<int(int id)> onButtonState;
   // The window's own 32 x 32 buttons, which the panels show, move and enable by id too.
@@ -130,6 +132,13 @@ class Win32Controls final : public Controls {
     ~Guard() { --controls.updating_; }
     Win32Controls& controls;
   };
+  struct Frame {
+    Rect place;
+    bool shown = false;
+  };
+  bool IsFrame(int id) const;
+  void InvalidateFrame(int id);
+  std::map<int, Frame> frames_;
   bool IsList(int id) const;
   bool IsMultiple(int id) const;
   HWND parent_ = nullptr;
