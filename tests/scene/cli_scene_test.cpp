@@ -55,6 +55,49 @@ TEST(SceneCli, TheGamesOwnTextureComesBackAsItWas) {
   EXPECT_EQ(back[17], 0x08);
 }
 
+// Into an archive, the texture becomes the archive's texture entry (a new one, or in place of
+// the old one), and nothing is written beside the archive.
+TEST(SceneCli, IntoAnArchiveTheTextureIsItsTextureEntry) {
+  const std::string folder = TempFolder();
+  const AddonCarFiles addon = AddonShapedCar();
+  WriteFile(folder + "car.fce", addon.fce);
+  WriteFile(folder + "car00.tga", addon.tga);
+  ASSERT_EQ(RunShell(kCli + " export-car " + Quoted(folder + "car.fce") + " " +
+                     Quoted(folder + "car.glb"))
+                .status,
+            0);
+  const std::string work = folder + "work/";
+  ASSERT_EQ(RunShell("mkdir " + Quoted(work)).status, 0);
+  // An existing archive whose texture is another one.
+  WriteFile(work + "car.fce", addon.fce);
+  WriteFile(work + "car00.tga", ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo00.tga"));
+  ASSERT_EQ(RunShell("cd " + Quoted(work) + " && " + kCli + " viv pack " +
+                     Quoted(folder + "old.viv") + " car.fce car00.tga && rm car.fce car00.tga")
+                .status,
+            0);
+  for (const std::string& command :
+       {" import-car " + Quoted(folder + "car.glb") + " " + Quoted(folder + "new.viv"),
+        " import-car " + Quoted(folder + "car.glb") + " " + Quoted(folder + "old.viv") +
+            " --onto " + Quoted(folder + "old.viv")}) {
+    SCOPED_TRACE(command);
+    const std::string archive = command.find("new.viv") != std::string::npos ? "new.viv" : "old.viv";
+    const Output in = RunShell(kCli + command);
+    ASSERT_EQ(in.status, 0) << in.text;
+    const Output list = RunShell(kCli + " viv list " + Quoted(folder + archive));
+    EXPECT_NE(list.text.find("car.fce "), std::string::npos) << list.text;
+    EXPECT_NE(list.text.find("car00.tga "), std::string::npos) << list.text;
+    const std::string out = folder + "out-" + archive + "/";
+    ASSERT_EQ(RunShell(kCli + " viv extract " + Quoted(folder + archive) + " " + Quoted(out)).status,
+              0);
+    EXPECT_TRUE(ReadFile(out + "car00.tga") == addon.tga);
+    // Nothing beside the archive: the folder holds what it held and the archives.
+    const Output ls = RunShell("ls " + Quoted(folder));
+    for (const char* name : {"new00.tga", "old00.tga"})
+      EXPECT_EQ(ls.text.find(name), std::string::npos) << ls.text;
+    RunShell("rm -r " + Quoted(out));
+  }
+}
+
 TEST(SceneCli, RefusedFileWritesNothing) {
   const std::string folder = TempFolder();
   WriteFile(folder + "bad.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 200, 0, 0, 0});
