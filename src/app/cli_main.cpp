@@ -29,7 +29,7 @@ const CliCommand kCommands[] = {
     {"render",
      "IN.fce OUT.png [--size WxH] [--view 0..6] [--flags HEX] [--mode 0..4] [--azimuth Q] "
      "[--elevation Q] [--distance D] [--light-azimuth Q] [--light-elevation Q] "
-     "[--texture FILE] [--threads N]",
+     "[--texture FILE] [--threads N] [--background black|grey|white]",
      RunRender},
     {"viv",
      "list A.viv [--json] | extract A.viv DIR [NAME|NAME#K...] [--force] | pack OUT.viv FILES... | "

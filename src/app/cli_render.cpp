@@ -41,6 +41,7 @@ struct RenderOptions {
   bool lightAzimuthGiven = false, lightElevationGiven = false;
   int lightAzimuth = 0, lightElevation = 0;
   int threads = 0;  // 0: the view's default (VORNELLE_THREADS or the cores)
+  int background = 0;  // 0 black, 1 grey, 2 white, as View > Background
 };
 
 bool ParseInt(const char* text, int& value, int base = 10) {
@@ -108,6 +109,10 @@ bool ParseOptions(int argc, char** argv, RenderOptions& o) {
       o.lightElevationGiven = true;
     } else if (arg == "--threads") {
       ok = ParseInt(value, o.threads) && o.threads >= 1 && o.threads <= kMaxRenderThreads;
+    } else if (arg == "--background") {
+      const std::string b = value;
+      o.background = b == "black" ? 0 : b == "grey" || b == "gray" ? 1 : b == "white" ? 2 : -1;
+      ok = o.background >= 0;
     } else if (arg == "--texture") {
       o.texture = value;
       ok = !o.texture.empty();
@@ -177,6 +182,7 @@ int RunRender(int argc, char** argv) {
   if (!CreateView3DBuffers(*view, messages)) return 1;
   SetViewSize(view->Buffers, screenWidth, screenHeight);
   PrepareSprites(view->Buffers);
+  view->Buffers.BackgroundColor = kBackgroundColors[o.background];
   view->Cam.FocalFactor = ComputeFocalFactor(*view, view->Cam.FieldOfView);
   view->ViewFlags = o.flagsGiven          ? o.flags
                     : model.TextureLoaded ? ((kDefaultViewFlags | kViewTextures) & ~kViewSolid)

@@ -40,7 +40,9 @@ void FillSettingsRecord(SettingsRecord& record, const SettingsValues& values) {
   PutU32(b + kSettingsLightFollowsOffset, static_cast<std::uint32_t>(values.LightFollowsCamera));
   PutU32(b + kSettingsOrbitOffset, static_cast<std::uint32_t>(values.OrbitAboutPart));
   PutU32(b + kSettingsSubModeOffset, static_cast<std::uint32_t>(values.CameraSubMode));
-  std::memcpy(b + kSettingsAxisOffset, values.AxisEnabled.data(), 4);
+  std::memcpy(b + kSettingsAxisOffset, values.AxisEnabled.data(), 3);
+  b[kSettingsAxisOffset + 3] = static_cast<std::uint8_t>(
+      values.Background >= 0 && values.Background <= 2 ? values.Background : 0);
   PutU32(b + kSettingsMoveOriginOffset, static_cast<std::uint32_t>(values.MoveOriginOnly));
   PutF32(b + kSettingsWeldOffset, values.WeldTolerance);
   std::uint8_t* light = b + kSettingsLightOffset;
@@ -62,7 +64,10 @@ void ApplySettingsRecord(const SettingsRecord& record, SettingsValues& values, F
   values.LightFollowsCamera = static_cast<int>(GetU32(b + kSettingsLightFollowsOffset) & 1);
   values.OrbitAboutPart = static_cast<int>(GetU32(b + kSettingsOrbitOffset) & 1);
   values.CameraSubMode = static_cast<int>(GetU32(b + kSettingsSubModeOffset) & 3);
-  for (int i = 0; i < 4; ++i) values.AxisEnabled[i] = b[kSettingsAxisOffset + i] & 1;
+  for (int i = 0; i < 3; ++i) values.AxisEnabled[i] = b[kSettingsAxisOffset + i] & 1;
+  values.AxisEnabled[3] = 0;
+  // An older file has 0 there (black); a value no background has keeps the one in use.
+  if (b[kSettingsAxisOffset + 3] <= 2) values.Background = b[kSettingsAxisOffset + 3];
   values.MoveOriginOnly = static_cast<int>(GetU32(b + kSettingsMoveOriginOffset) & 1);
   const float weld = GetF32(b + kSettingsWeldOffset);
   if (std::isfinite(weld) && weld >= 0.0f) values.WeldTolerance = weld;

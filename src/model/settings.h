@@ -1,8 +1,8 @@
 // The settings file: one 344-byte little-endian record kept in the program directory.
 //
 // Offsets: 0 version (0x00010000), 4 size (344), 8 last folder (256 bytes), 264 ViewFlags,
-// 268 LightFollowsCamera, 272 OrbitAboutPart, 276 CameraSubMode, 280 AxisEnabled X, Y, Z and a
-// spare byte, 284 MoveOriginOnly, 288 WeldTolerance (float), 292 the Light record (Elevation
+// 268 LightFollowsCamera, 272 OrbitAboutPart, 276 CameraSubMode, 280 AxisEnabled X, Y, Z and
+// the background (283: 0 black, 1 grey, 2 white), 284 MoveOriginOnly, 288 WeldTolerance (float), 292 the Light record (Elevation
 // i32, Azimuth i32, Direction three doubles, Diffuse double, Ambient double, IntensitiesValid
 // i32).
 #pragma once
@@ -38,7 +38,8 @@ struct SettingsValues {
   int LightFollowsCamera = 0;  // 0/1
   int OrbitAboutPart = 0;      // 0/1
   int CameraSubMode = 1;       // 0 pan, 1 turn the camera, 2 turn the light
-  std::array<std::uint8_t, 4> AxisEnabled = {1, 1, 1, 0};  // X, Y, Z, spare
+  std::array<std::uint8_t, 4> AxisEnabled = {1, 1, 1, 0};  // X, Y, Z, spare (not written)
+  int Background = 0;                                      // 0 black, 1 grey, 2 white
   int MoveOriginOnly = 0;                                  // 0/1
   float WeldTolerance = 0.002f;
   vornelle::Light Light;

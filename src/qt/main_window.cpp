@@ -307,7 +307,8 @@ void MainWindow::buildMenu() {
       if (entry.shortcut[0] != '\0') text += '\t' + QString::fromLatin1(entry.shortcut);
       QAction* action = menu->addAction(text);
       action->setEnabled(!entry.grayed);
-      action->setCheckable(entry.id >= 1008 && entry.id <= 1020);
+      action->setCheckable((entry.id >= 1008 && entry.id <= 1020) ||
+                           (entry.id >= 1045 && entry.id <= 1047));  // modes, view, background
       action->setData(entry.id);
       const int id = entry.id;
       connect(action, &QAction::triggered, this, [this, id] { sendMenuCommand(id); });

@@ -22,6 +22,7 @@
 #include "editing/view_control.h"
 #include "ui/car_commands.h"
 #include "ui/car_exchange.h"
+#include "ui/background.h"
 #include "ui/game_check.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
@@ -86,6 +87,7 @@ SettingsValues CollectSettings(const Editor& e) {
   v.MoveOriginOnly = e.editing.MoveOriginOnly;
   v.WeldTolerance = e.editing.WeldTolerance;
   v.Light = e.light;
+  v.Background = BackgroundIndex(e);
   return v;
 }
 
@@ -217,6 +219,7 @@ bool CreateMainWindow(Editor& editor, WindowHost& host, int clientWidth, int cli
   editor.AboutShown = true;
   DrawAboutImage(editor.view, 1);
   editor.HandleAreaX = editor.view.Buffers.Rect.Width + 144;
+  SetBackground(editor, values.Background);  // the buffers and the menu exist now
   LayOutTopStrip(editor, editor.view.Buffers.Rect.Width);
   SyncToolbarWithMenu(editor);
   return true;
@@ -237,6 +240,7 @@ void OnScreenChanged(Editor& editor, int screenWidth, int screenHeight) {
     return;
   }
   larger.Rect = buffers.Rect;
+  larger.BackgroundColor = buffers.BackgroundColor;
   buffers = std::move(larger);
   editor.view.Edges = std::move(edges);
   editor.platform.screen = ScreenSize{screenWidth, screenHeight};
@@ -457,6 +461,15 @@ void MenuCommand(Editor& e, int id) {
       break;
     case kCmdCheckCar:
       CommandCheckCar(e);
+      break;
+    case kCmdBackgroundFirst:
+    case kCmdBackgroundFirst + 1:
+    case kCmdBackgroundFirst + 2:
+      SetBackground(e, id - kCmdBackgroundFirst);
+      if (e.model.ModelLoaded) {
+        RenderOnly(e);
+        RedrawView(e);
+      }
       break;
     case kCmdFixTransparentLast:
     case kCmdFixCentrePart:

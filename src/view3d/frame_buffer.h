@@ -64,7 +64,11 @@ struct ViewBuffers {
   DepthBuffer Depth;
   std::vector<std::int32_t> RowOffsets;  // entry y = y * ScreenWidth; as tall as the screen
   ViewRect Rect;
+  std::uint32_t BackgroundColor = kBackgroundColor;  // 0x00RRGGBB behind the car
 };
+
+// The three backgrounds View > Background offers: black, grey, white (index 0..2).
+constexpr std::uint32_t kBackgroundColors[3] = {0x00000000, 0x00808080, 0x00FFFFFF};
 
 // The sprite area lies in the buffer's rightmost columns, which the view never reaches
 // (it is always at least 192 columns narrower). Places, with W the screen width:

@@ -209,7 +209,7 @@ void ClearRows(ViewBuffers& b, int first, int last) {
   const int w = b.Rect.Width;
   for (int y = first; y <= last; ++y) {
     const std::int32_t at = b.RowOffsets[y];
-    std::fill_n(b.Frame.Pixels.data() + at, w, kBackgroundColor);
+    std::fill_n(b.Frame.Pixels.data() + at, w, b.BackgroundColor);
     float* depth = b.Depth.Depths.data() + at;
     int x = 0;
 #if defined(__SSE2__)

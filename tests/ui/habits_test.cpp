@@ -4,7 +4,9 @@
 
 #include "model/fce_io.h"
 #include "panel_fixture.h"
+#include "ui/background.h"
 #include "ui/entry_boxes.h"
+#include "view3d/view.h"
 
 namespace vornelle {
 namespace {
@@ -94,6 +96,32 @@ TEST_F(Habits, SaveAsIsTitledForTheCarsFormatAndAddsTheExtension) {
   hp.dialogs.file_answers.push_back({true, "/cars/kept.FCE", 2});
   Command(kCmdSaveAs);
   EXPECT_TRUE(hp.files.files.count("/cars/kept.FCE"));
+}
+
+TEST_F(Habits, TheBackgroundIsBlackGreyOrWhiteAndKeptInTheSettings) {
+  const ViewBuffers& b = editor->view.Buffers;
+  auto corner = [&] { return b.Frame.Pixels[b.RowOffsets[2] + 2]; };  // no car there
+  EXPECT_EQ(corner(), 0x000000u);
+  EXPECT_TRUE(MenuChecked(*editor, kCmdBackgroundFirst));
+  for (int i : {2, 1}) {
+    Command(kCmdBackgroundFirst + i);
+    EXPECT_EQ(corner(), i == 2 ? 0xFFFFFFu : 0x808080u);
+    for (int k = 0; k < kBackgroundCount; ++k)
+      EXPECT_EQ(MenuChecked(*editor, kCmdBackgroundFirst + k), k == i) << k;
+  }
+  // The car is drawn over it as before: some pixels are neither the background nor black.
+  int car = 0;
+  for (int y = 0; y < b.Rect.Height; ++y)
+    for (int x = 0; x < b.Rect.Width; ++x) car += b.Frame.Pixels[b.RowOffsets[y] + x] != 0x808080u;
+  EXPECT_GT(car, 1000);
+  // Closing writes the settings; the next start reads grey back.
+  ASSERT_TRUE(OnClose(*editor));
+  auto next = std::make_unique<Editor>(hp.platform);
+  RecordingWindowHost nextHost;
+  ASSERT_TRUE(CreateMainWindow(*next, nextHost, 800, 600));
+  EXPECT_EQ(BackgroundIndex(*next), 1);
+  EXPECT_TRUE(MenuChecked(*next, kCmdBackgroundFirst + 1));
+  EXPECT_FALSE(MenuChecked(*next, kCmdBackgroundFirst));
 }
 
 }  // namespace
