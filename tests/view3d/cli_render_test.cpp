@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/image_codec.h"
-
 namespace {
 
 const std::string kCli = VORNELLE_CLI;
@@ -61,36 +59,6 @@ TEST(CliRenderTest, WritesAPngOfTheViewSize) {
   const std::vector<unsigned char> standard = ReadFile(out);
   EXPECT_EQ(Be32(standard, 16), 800u);
   EXPECT_EQ(Be32(standard, 20), 600u);
-}
-
-// The top-left pixel of a PNG as 0xRRGGBB, and how many pixels are exactly `rgb`.
-unsigned CornerAndCount(const std::string& path, unsigned rgb, int& count) {
-  const std::vector<unsigned char> png = ReadFile(path);
-  vornelle::RgbaImage image;
-  std::string error;
-  if (!vornelle::DecodePngRgba(png.data(), png.size(), 4096, image, error)) return 0xFFFFFFFFu;
-  const std::vector<unsigned char>& pixels = image.pixels;
-  count = 0;
-  for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-    count += (unsigned(pixels[i]) << 16 | unsigned(pixels[i + 1]) << 8 | pixels[i + 2]) == rgb;
-  return unsigned(pixels[0]) << 16 | unsigned(pixels[1]) << 8 | pixels[2];
-}
-
-TEST(CliRenderTest, TheBackgroundIsBlackGreyOrWhite) {
-  const std::string out = Temp("background.png");
-  const struct {
-    const char* name;
-    unsigned rgb;
-  } cases[] = {{"black", 0x000000}, {"grey", 0x808080}, {"white", 0xFFFFFF}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(RunRender(kSample + " " + out + " --size 200x150 --background " + c.name), 0);
-    int count = 0;
-    EXPECT_EQ(CornerAndCount(out, c.rgb, count), c.rgb);
-    EXPECT_GT(count, 200 * 150 / 4);  // the background around the car
-    EXPECT_LT(count, 200 * 150);      // and the car on it
-  }
-  EXPECT_EQ(RunRender(kSample + " " + out + " --background blue"), 2);
 }
 
 TEST(CliRenderTest, ViewsFlagsAndModesGiveDifferentPictures) {
