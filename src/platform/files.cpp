@@ -648,8 +648,14 @@ bool MemoryFile::Write(const void* buffer, std::size_t n) {
     if (!quiet_) messages_.SystemError(ENOSPC);
     return false;
   }
-  if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-  if (n) std::memcpy(bytes_.data() + position_, buffer, n);
+  const auto* p = static_cast<const std::uint8_t*>(buffer);
+  if (position_ == bytes_.size()) {
+    // Appending, as every writer does: the bytes go in once, without being zeroed first.
+    bytes_.insert(bytes_.end(), p, p + n);
+  } else {
+    if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
+    if (n) std::memcpy(bytes_.data() + position_, p, n);
+  }
   position_ += n;
   return true;
 }

@@ -69,6 +69,29 @@ TEST(MemoryFile, WritesGrowTheFileAndFailPastTheLimit) {
   EXPECT_TRUE(f.closed());
 }
 
+// Appends, writes over bytes already there, and writes past the end after a seek (the gap
+// reads as zeros); room made ahead changes none of it, and the bytes can be taken out whole.
+TEST(MemoryFile, WritesAppendOverwriteAndFillAGapWithZeros) {
+  RecordingMessages m;
+  MemoryFile f(m);
+  f.Reserve(64);
+  const std::uint8_t a[4] = {1, 2, 3, 4}, b[2] = {8, 9};
+  ASSERT_TRUE(f.Write(a, 4));
+  ASSERT_TRUE(f.Write(a, 4));
+  ASSERT_TRUE(f.Seek(2, SeekFrom::Start));
+  ASSERT_TRUE(f.Write(b, 2));
+  EXPECT_EQ(f.Position(), 4);
+  ASSERT_TRUE(f.Seek(3, SeekFrom::End));
+  ASSERT_TRUE(f.Write(b, 2));
+  ASSERT_TRUE(f.Write(a, 0));
+  const std::vector<std::uint8_t> expected = {1, 2, 8, 9, 1, 2, 3, 4, 0, 0, 0, 8, 9};
+  EXPECT_EQ(f.bytes(), expected);
+  EXPECT_EQ(f.Size(), 13);
+  EXPECT_EQ(f.TakeBytes(), expected);
+  EXPECT_TRUE(f.bytes().empty());
+  EXPECT_TRUE(m.shown.empty());
+}
+
 TEST(MemoryFileSystem, ADiskFullWriteLeavesTheHalfWrittenFileVisible) {
   RecordingMessages m;
   MemoryFileSystem fs(m);
