@@ -1,5 +1,6 @@
 // vornelle-cli render end to end: exit codes and the PNG it writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +22,10 @@ int RunRender(const std::string& arguments) {
 
 // Runs the command and hands back what it wrote on stderr.
 std::string RenderMessages(const std::string& arguments, int& code) {
-  // One file per test, as the tests may run at the same time.
+  // One file per test and process, as the tests may run at the same time (in other
+  // checkouts too: the temporary folder is the machine's).
   const std::string errors = ::testing::TempDir() + "vornelle_render_stderr_" +
+                             std::to_string(getpid()) + "_" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::string command = kCli + " render " + arguments + " 2>" + errors;
   const int status = std::system(command.c_str());
@@ -38,7 +41,7 @@ std::vector<unsigned char> ReadFile(const std::string& path) {
 }
 
 std::string Temp(const std::string& name) {
-  return ::testing::TempDir() + "vornelle_render_" + name;
+  return ::testing::TempDir() + "vornelle_render_" + std::to_string(getpid()) + "_" + name;
 }
 
 unsigned Be32(const std::vector<unsigned char>& b, std::size_t at) {
