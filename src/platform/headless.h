@@ -130,8 +130,14 @@ class RecordingShell final : public Shell {
     opened.push_back(target);
     return opens;
   }
+  bool ShowHelpPage(const std::string& path) override {
+    helpPages.push_back(path);
+    return showsHelp;
+  }
   std::vector<std::string> opened;
   bool opens = true;  // false: the system has no program for the target
+  std::vector<std::string> helpPages;  // pages shown in the program's own help window
+  bool showsHelp = true;               // false: the layer has no help window
 };
 
 // Keeps every control's state in memory.

@@ -290,6 +290,13 @@ class Shell {
   // Opens a local file or a web address with the desktop's default program. The target is
   // handed over as one argument, never through a command line.
   virtual bool Open(const std::string& target) = 0;
+  // Shows the local help page `path` in a help window of the program's own, for a desktop
+  // that has no program to open it with. False when this layer has no such window or the
+  // page cannot be read.
+  virtual bool ShowHelpPage(const std::string& path) {
+    (void)path;
+    return false;
+  }
 };
 
 // [SECTION] Controls -------------------------------------------------------------------------

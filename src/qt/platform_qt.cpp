@@ -8,6 +8,8 @@
 #include "qt/platform_qt.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QTextBrowser>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -219,6 +221,24 @@ bool QtShell::Open(const std::string& target) {
   const QString text = QString::fromStdString(target);
   const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
   return QDesktopServices::openUrl(url);
+}
+
+bool QtShell::ShowHelpPage(const std::string& path) {
+  const QString file = QString::fromStdString(path);
+  if (!QFileInfo(file).isReadable()) return false;
+  if (!help_) {
+    auto* browser = new QTextBrowser();
+    browser->setWindowTitle(QStringLiteral("Vornelle help"));
+    browser->setOpenExternalLinks(true);  // web addresses go to the desktop, pages stay here
+    browser->resize(760, 600);
+    help_.reset(browser);
+  }
+  auto* browser = static_cast<QTextBrowser*>(help_.get());
+  browser->setSource(QUrl::fromLocalFile(file));
+  browser->show();
+  browser->raise();
+  browser->activateWindow();
+  return true;
 }
 
 // [SECTION] Controls -------------------------------------------------------------------------

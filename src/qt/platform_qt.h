@@ -69,6 +69,12 @@ class QtPointer final : public Pointer {
 class QtShell final : public Shell {
  public:
   bool Open(const std::string& target) override;
+  // A window with the page, its links followed inside it; one window, raised again.
+  bool ShowHelpPage(const std::string& path) override;
+  QWidget* helpWindow() const { return help_.get(); }
+
+ private:
+  std::unique_ptr<QWidget> help_;
 };
 
 // Controls of the main window: the buttons 1200..1266 are the window's own owner-drawn

@@ -450,9 +450,14 @@ void MenuCommand(Editor& e, int id) {
       DrawAboutImage(e.view, 1);
       RedrawView(e);
       break;
-    case kCmdHelp:
-      OpenThroughShell(e, HelpPagePath(e));
+    case kCmdHelp: {
+      // The desktop's browser, else the help window of our own, else the error box.
+      const std::string page = HelpPagePath(e);
+      if (!e.platform.shell->Open(page) && !e.platform.shell->ShowHelpPage(page))
+        e.platform.messages->Error("The page '" + page +
+                                   "' could not be opened: no program for it was found.");
       break;
+    }
     case kCmdMakerPage:
       OpenThroughShell(e, VORNELLE_MAKER_PAGE);
       break;

@@ -2,8 +2,10 @@
 // line after Open, the position boxes in the file's coordinates, Save as for an NFS3 car.
 #include <QFile>
 #include <QImage>
+#include <QTextBrowser>
 
 #include "gui/panel_fixture.h"
+#include "qt/platform_qt.h"
 #include "ui/background.h"
 #include "ui/main_window.h"
 #include "ui/panel_state.h"
@@ -53,6 +55,27 @@ TEST_F(HabitsGui, SaveAsForAnNfs3CarIsTitledForItAndAddsTheExtension) {
   EXPECT_EQ(dialogs.titles.back(), "Save NFS3 FCE file as:");
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("typed.fce"))));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("typed"))));
+}
+
+TEST_F(HabitsGui, WithoutABrowserTheHelpComesUpInAWindowOfItsOwn) {
+  // The window's help command with a shell that has no program for pages.
+  shell.opens = false;
+  window().sendMenuCommand(kCmdHelp);
+  QApplication::processEvents();
+  ASSERT_EQ(shell.helpPages.size(), 1u);
+  EXPECT_TRUE(messages.shown.empty());
+  // The Qt layer's own help window shows the page, and follows its links inside.
+  QtShell qtShell;
+  const std::string page = std::string(VORNELLE_SOURCE_DIR) + "/help/index.html";
+  ASSERT_TRUE(qtShell.ShowHelpPage(page));
+  auto* browser = qobject_cast<QTextBrowser*>(qtShell.helpWindow());
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->isVisible());
+  EXPECT_EQ(browser->windowTitle(), "Vornelle help");
+  EXPECT_TRUE(browser->toPlainText().contains("The five modes"));
+  browser->setSource(QUrl(QStringLiteral("check.html")));
+  EXPECT_TRUE(browser->toPlainText().contains("Check car for the game"));
+  EXPECT_FALSE(qtShell.ShowHelpPage(std::string(VORNELLE_SOURCE_DIR) + "/help/none.html"));
 }
 
 }  // namespace

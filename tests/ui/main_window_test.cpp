@@ -538,8 +538,15 @@ TEST_F(WindowTest, HelpOpensThePageOfTheMode) {
   EXPECT_EQ(HelpPagePath(*editor), "/prog/help/surfaces.html");
 }
 
-TEST_F(WindowTest, HelpWithoutAProgramForThePageSaysSo) {
+TEST_F(WindowTest, HelpWithoutAProgramForThePageShowsItsOwnWindowElseSaysSo) {
   hp.shell.opens = false;
+  // Without a browser the page comes up in the program's own help window, without a box.
+  OnCommand(*editor, kCmdHelp, 0, false);
+  EXPECT_TRUE(hp.messages.shown.empty());
+  ASSERT_EQ(hp.shell.helpPages.size(), 1u);
+  EXPECT_EQ(hp.shell.helpPages[0], "/prog/help/index.html");
+  // A layer without such a window says so.
+  hp.shell.showsHelp = false;
   OnCommand(*editor, kCmdHelp, 0, false);
   ASSERT_EQ(hp.messages.shown.size(), 1u);
   EXPECT_EQ(hp.messages.shown[0],
@@ -552,7 +559,8 @@ TEST_F(WindowTest, HelpWithoutAProgramForThePageSaysSo) {
   hp.shell.opens = true;
   OnCommand(*editor, 1225, 0, true);
   EXPECT_EQ(hp.messages.shown.size(), 2u);
-  EXPECT_EQ(hp.shell.opened.size(), 3u);
+  EXPECT_EQ(hp.shell.opened.size(), 4u);
+  EXPECT_EQ(hp.shell.helpPages.size(), 2u);  // the browser took it
 }
 
 TEST_F(WindowTest, AnyCommandClearsTheAboutImageFlag) {
