@@ -38,11 +38,7 @@ CheckProblem Problem(CheckSeverity severity, const char* rule, std::string text,
   return p;
 }
 
-std::string Number(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4g", value);
-  return buffer;
-}
+std::string Number(double value) { return GeneralNumberText(value, 4); }
 
 // The triangles and vertex slots of part p lie inside the model's arrays.
 bool PartInStorage(const CarModel& model, int p) {

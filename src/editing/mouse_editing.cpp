@@ -11,6 +11,7 @@
 
 #include "editing/selection.h"
 #include "model/limits.h"
+#include "model/text.h"
 
 namespace vornelle {
 
@@ -69,9 +70,7 @@ bool CurrentDummyValid(const CarModel& model) {
 // unsigned).
 void ShowValue(Controls& controls, int axis, float value) {
   if (axis == 2) value = 0.0f - value;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  controls.SetText(kValueBoxXId + axis, text);
+  controls.SetText(kValueBoxXId + axis, FixedNumberText(value, 3));
 }
 
 void ShowPosition(Controls& controls, const Vector3& p) {

@@ -13,6 +13,7 @@
 
 #include "editing/geometry.h"
 #include "editing/view_control.h"
+#include "model/text.h"
 
 namespace vornelle {
 
@@ -225,11 +226,7 @@ void SelectPart(CarModel& model, View3D& view, Controls& controls, int part, boo
   controls.SetText(kNameBoxId, std::string(name.data(), std::find(name.begin(), name.end(), '\0')));
   const Vector3& o = model.Header.PartPositions[part];
   const float values[3] = {o.x, o.y, 0.0f - o.z};  // the file's coordinates (z negated in memory)
-  for (int i = 0; i < 3; ++i) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", values[i]);
-    controls.SetText(kValueBoxXId + i, text);
-  }
+  for (int i = 0; i < 3; ++i) controls.SetText(kValueBoxXId + i, FixedNumberText(values[i], 3));
   controls.Redraw(kPartListId);
 }
 

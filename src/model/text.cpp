@@ -1,5 +1,6 @@
 #include "model/text.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace vornelle {
@@ -37,6 +38,22 @@ std::string Windows1252ToUtf8(std::string_view text) {
     AppendUtf8(out, c);
   }
   return out;
+}
+
+std::string FixedNumberText(double value, int decimals) {
+  char buffer[400];  // the largest double in fixed notation fits
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string GeneralNumberText(double value, int digits) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  if (result.ec != std::errc()) return "0";
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace vornelle

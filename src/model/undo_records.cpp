@@ -17,6 +17,7 @@
 
 #include "model/bytes.h"
 #include "model/fce_io.h"
+#include "model/text.h"
 #include "model/undo_internal.h"
 
 namespace vornelle {
@@ -104,11 +105,7 @@ bool SnapshotParts(UndoStore& store, UndoTarget& target, int slot, bool& redoLos
   return true;
 }
 
-std::string FormatCoordinate(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-  return text;
-}
+std::string FormatCoordinate(float value) { return FixedNumberText(value, 3); }
 
 bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   CarModel& model = target.model;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "model/text.h"
 #include "model_fixtures.h"
 #include "platform/headless.h"
 
@@ -334,6 +337,29 @@ TEST(TriangleBytes, WordZeroIsWrittenAsZeroAndTheRestRoundTrips) {
   EXPECT_EQ(back.U, t.U);
   EXPECT_EQ(back.V, t.V);
   EXPECT_TRUE(test::SameBits(back.FaceNormal, t.FaceNormal));
+}
+
+}  // namespace
+}  // namespace vornelle
+
+namespace vornelle {
+namespace {
+
+// The boxes and the game check write numbers with a point in a comma locale too.
+TEST(NumberText, APointWhateverTheLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale";
+  char comma[16];
+  std::snprintf(comma, sizeof comma, "%.3f", 1.25);
+  EXPECT_STREQ(comma, "1,250");  // what printf would have put in the boxes
+  const std::pair<double, const char*> fixed[] = {
+      {1.25, "1.250"}, {-0.0004, "-0.000"}, {123456.0, "123456.000"}, {-2.5, "-2.500"}};
+  for (auto [value, text] : fixed) EXPECT_EQ(FixedNumberText(value, 3), text);
+  const std::pair<double, const char*> general[] = {
+      {0.25, "0.25"}, {1.5e6, "1.5e+06"}, {100.0, "100"}, {-3.0, "-3"}, {0.000123456, "0.0001235"}};
+  for (auto [value, text] : general) EXPECT_EQ(GeneralNumberText(value, 4), text);
+  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Numbers and names typed into the entry boxes.
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 
 #include "ui/entry_boxes.h"
 #include "ui/panel_fixture.h"
@@ -21,7 +22,11 @@ TEST(EntryNumber, ReadsTheLongestLeadingNumber) {
 TEST(EntryNumber, FormatsWithThreeDecimalsWhateverTheLocale) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where it exists, it writes commas
+  // scripts/setup-packages makes this locale; without it the test could not fail.
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale";
+  char comma[16];
+  std::snprintf(comma, sizeof comma, "%.2f", 1.25);
+  EXPECT_STREQ(comma, "1,25");  // the C library writes commas here
   EXPECT_EQ(FormatPanelNumber(1.25), "1.250");
   EXPECT_EQ(FormatPanelNumber(-0.0005), "-0.001");
   EXPECT_EQ(FormatPanelNumber(123456.0), "123456.000");
