@@ -24,6 +24,7 @@
 #define STBIR_ASSERT(x) ((void)0)
 #include <stb/stb_image_resize.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -40,6 +41,51 @@ void Append(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(context);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   out->insert(out->end(), bytes, bytes + size);
+}
+
+// CRC-32 of PNG chunks (ISO 3309, the polynomial 0xEDB88320), table-driven.
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+// Every chunk from the signature to IEND lies inside the file and has its checksum right
+// (the decoder itself does not look at them, as libpng does). False with `why` set.
+bool ChunksAreWhole(const std::uint8_t* bytes, std::size_t size, const char*& why) {
+  std::size_t at = 8;
+  while (true) {
+    if (size - at < 12) {
+      why = "the file ends inside a chunk";
+      return false;
+    }
+    const std::uint32_t length = BigEndian(bytes + at);
+    if (length > size - at - 12) {
+      why = "the file ends inside a chunk";
+      return false;
+    }
+    const std::uint8_t* type = bytes + at + 4;
+    if (Crc32(type, 4 + std::size_t{length}) != BigEndian(type + 4 + length)) {
+      why = "a damaged chunk";
+      return false;
+    }
+    at += 12 + std::size_t{length};
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+  }
 }
 
 }  // namespace
@@ -94,6 +140,11 @@ bool DecodePngRgba(const std::uint8_t* bytes, std::size_t size, int maxSide, Rgb
     if (tooLarge) *tooLarge = true;
     error = "The texture is larger than " + std::to_string(maxSide) + " x " +
             std::to_string(maxSide) + " texels.";
+    return false;
+  }
+  const char* why = "";
+  if (!ChunksAreWhole(bytes, size, why)) {
+    error = std::string("The texture is not a readable PNG image (") + why + ").";
     return false;
   }
   const int length = static_cast<int>(size);
