@@ -86,6 +86,15 @@ class VertexGrid {
   std::unordered_map<std::int64_t, std::vector<int>> cells_;
 };
 
+// Edited corner j has the texture coordinates of original corner (j + rotation) % 3.
+bool SameTexcoords(const Triangle& o, const Triangle& e, int rotation) {
+  for (int j = 0; j < 3; ++j) {
+    const int c = (j + rotation) % 3;
+    if (std::fabs(o.U[c] - e.U[j]) > 1e-4f || std::fabs(o.V[c] - e.V[j]) > 1e-4f) return false;
+  }
+  return true;
+}
+
 // One part as the matching sees it: positions in part coordinates and triangles.
 struct PartView {
   const Vector3* vertices = nullptr;
@@ -135,6 +144,7 @@ TriangleMatch MatchTriangles(const PartView& o, const PartView& e, float toleran
     for (int t = 0; t < e.triangleCount; ++t) {
       if (m.original[static_cast<std::size_t>(t)] >= 0) continue;
       bool found = false;
+      int fallback = -1, fallbackRotation = 0;
       // Try each edited corner as the one that holds still.
       for (int anchor = 0; anchor < 3 && !found; ++anchor) {
         grid.Find(e.vertices[corner(e, t, anchor)], candidates);
@@ -153,11 +163,17 @@ TriangleMatch MatchTriangles(const PartView& o, const PartView& e, float toleran
                 far = j;
             }
             if (near == 3 && pass == 1) {
-              m.original[static_cast<std::size_t>(t)] = ot;
-              m.rotation[static_cast<std::size_t>(t)] = rotation;
-              used[static_cast<std::size_t>(ot)] = true;
-              ++m.exact;
-              found = true;
+              // Of triangles in the same place, the one with the same texture coordinates.
+              if (SameTexcoords(o.triangles[ot], e.triangles[t], rotation)) {
+                m.original[static_cast<std::size_t>(t)] = ot;
+                m.rotation[static_cast<std::size_t>(t)] = rotation;
+                used[static_cast<std::size_t>(ot)] = true;
+                ++m.exact;
+                found = true;
+              } else if (fallback < 0) {
+                fallback = ot;
+                fallbackRotation = rotation;
+              }
             } else if (near == 2 && pass == 2) {
               const int ov = corner(o, ot, (far + rotation) % 3);
               const int ev = corner(e, t, far);
@@ -179,6 +195,12 @@ TriangleMatch MatchTriangles(const PartView& o, const PartView& e, float toleran
           }
           if (found) break;
         }
+      }
+      if (!found && fallback >= 0) {
+        m.original[static_cast<std::size_t>(t)] = fallback;
+        m.rotation[static_cast<std::size_t>(t)] = fallbackRotation;
+        used[static_cast<std::size_t>(fallback)] = true;
+        ++m.exact;
       }
     }
   }
@@ -352,7 +374,7 @@ void CopyEditedPart(const CarModel& edited, int pe, CarModel& r, int p) {
 // (the nearest of equal names), the original's positions kept where the file's lie within
 // the tolerance; else the original's.
 void MergeDummies(const CarModel& original, const CarModel& edited, float tolerance,
-                  FceHeader& h, CarUpdateSummary& s) {
+                  const std::vector<bool>& partNodes, FceHeader& h, CarUpdateSummary& s) {
   const FceHeader& o = original.Header;
   const FceHeader& e = edited.Header;
   h.DummyCount = o.DummyCount;
@@ -366,6 +388,15 @@ void MergeDummies(const CarModel& original, const CarModel& edited, float tolera
   const int no = static_cast<int>(std::min<std::uint32_t>(o.DummyCount, kMaxDummies));
   const int ne = static_cast<int>(std::min<std::uint32_t>(e.DummyCount, kMaxDummies));
   std::vector<bool> taken(static_cast<std::size_t>(ne), false);
+  int dummyNodes = 0;
+  for (int k = 0; k < ne; ++k) {
+    taken[static_cast<std::size_t>(k)] = partNodes[static_cast<std::size_t>(k)];
+    dummyNodes += taken[static_cast<std::size_t>(k)] ? 0 : 1;
+  }
+  if (dummyNodes == 0) {
+    s.dummiesFromFile = false;
+    return;
+  }
   int count = 0;
   for (int d = 0; d < no; ++d) {
     int best = -1;
@@ -398,7 +429,7 @@ void MergeDummies(const CarModel& original, const CarModel& edited, float tolera
     ++count;
     ++s.newDummies;
   }
-  for (int d = count; d < kMaxDummies; ++d) {
+  for (int d = count; d < no; ++d) {  // beyond the original's count: as the file had them
     h.DummyNames[d].fill('\0');
     h.DummyPositions[d] = {};
   }
@@ -426,7 +457,9 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
   // Parts by name: the original's order for those in both, then the file's new ones.
   struct Pair {
     int original = -1, edited = -1;
+    int dummy = -1;  // an original part without triangles: the file's empty of its name
   };
+  std::vector<bool> emptyPartNode(kMaxDummies, false);  // the file's dummies that are such parts
   std::vector<Pair> pairs;
   std::vector<bool> editedTaken(static_cast<std::size_t>(edited.PartCount()), false);
   for (int po = 0; po < original.PartCount(); ++po) {
@@ -439,6 +472,20 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
       if (!editedTaken[static_cast<std::size_t>(k)] &&
           SameName(name, NameText(edited.Header.PartNames[k])))
         pe = k;
+    if (pe < 0 && original.Header.PartTriangleCount[po] == 0) {
+      // A part without triangles has no mesh for the file to carry: it stays (a modelling
+      // program may have kept its node as an empty, which then is no dummy).
+      pairs.push_back({po, -1});
+      const int ne = static_cast<int>(std::min<std::uint32_t>(edited.Header.DummyCount, kMaxDummies));
+      for (int k = 0; k < ne; ++k)
+        if (!emptyPartNode[static_cast<std::size_t>(k)] &&
+            SameName(name, NameText(edited.Header.DummyNames[k]))) {
+          emptyPartNode[static_cast<std::size_t>(k)] = true;
+          pairs.back().dummy = k;
+          break;
+        }
+      continue;
+    }
     if (pe < 0) {
       s.lostParts.push_back(name);
       continue;
@@ -462,6 +509,7 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const Pair& pr = pairs[i];
+    if (pr.original >= 0 && pr.edited < 0) continue;  // no triangles
     if (pr.original >= 0) {
       const PartView o = ViewOf(original, pr.original), e = ViewOf(edited, pr.edited);
       matches[i] = MatchTriangles(o, e, tolerance);
@@ -486,7 +534,9 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
   h = original.Header;
   result.SourceFormat = original.SourceFormat;
   h.PartCount = static_cast<std::uint32_t>(pairs.size());
-  for (int p = 0; p < kMaxParts; ++p) {
+  // Entries beyond the original's count stay as the file had them; those of its parts are
+  // written afresh below or cleared.
+  for (int p = 0; p < std::max(original.PartCount(), static_cast<int>(pairs.size())); ++p) {
     h.PartNames[p].fill('\0');
     h.PartPositions[p] = {};
     h.PartFirstTriangle[p] = h.PartFirstVertex[p] = h.PartTriangleCount[p] =
@@ -498,7 +548,20 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
     const int p = static_cast<int>(i);
     const Pair& pr = pairs[i];
     const int pe = pr.edited;
-    if (pr.original < 0) {
+    if (pe < 0) {
+      const int po = pr.original;
+      ++s.matchedParts;
+      h.PartNames[p] = original.Header.PartNames[po];
+      const Vector3 was = original.Header.PartPositions[po];
+      const Vector3 moved = pr.dummy >= 0 ? edited.Header.DummyPositions[pr.dummy] : was;
+      h.PartPositions[p] = Near(moved, was, tolerance) ? was : moved;
+      if (!Near(moved, was, tolerance)) ++s.movedParts;
+      PlacePart(result, p, at, 0, 0);
+      result.PartFlags[p] = original.PartFlags[po] & ~kPartCurrent;
+      result.GroupCount[p] = original.GroupCount[po];
+      result.SmoothingGroups[p] = original.SmoothingGroups[po];
+      continue;
+    } else if (pr.original < 0) {
       h.PartNames[p] = edited.Header.PartNames[pe];
       h.PartPositions[p] = edited.Header.PartPositions[pe];
       PlacePart(result, p, at, edited.Header.PartTriangleCount[pe],
@@ -535,7 +598,7 @@ bool UpdateCarFromImport(const CarModel& original, const CarModel& edited, float
     vertices += static_cast<std::uint32_t>(h.PartVertexCount[p]);
   h.TriangleCount = static_cast<std::uint32_t>(at.first);
   h.VertexCount = vertices;
-  MergeDummies(original, edited, tolerance, h, s);
+  MergeDummies(original, edited, tolerance, emptyPartNode, h, s);
   // The texture: the file's when it brought one, else the original's.
   const CarModel& texture = edited.TextureLoaded ? edited : original;
   if (texture.TextureLoaded) {

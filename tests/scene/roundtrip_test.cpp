@@ -96,6 +96,54 @@ TEST(SceneRoundTrip, SavesTheSameBytesAsTheCarItself) {
   }
 }
 
+// An unedited car through a glTF without our extras (as a modelling program's default export
+// leaves it), updated onto the original, saves to the original's bytes: every part matches
+// triangle by triangle and keeps all the original holds (spare vertices, damaged shapes,
+// animation words, flags, a part without triangles).
+TEST(SceneUpdate, AnUneditedCarWithoutExtrasUpdatesToTheSameBytes) {
+  for (const Case& c : Cars()) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CarModel> original = c.make();
+    ASSERT_NE(original, nullptr);
+    std::vector<SceneFile> files;
+    std::string error;
+    ASSERT_TRUE(BuildCarGltf(*original, false, "car", files, error)) << error;
+    nlohmann::json j = nlohmann::json::parse(files[0].bytes.begin(), files[0].bytes.end());
+    for (auto& node : j["nodes"]) node.erase("extras");
+    for (auto& scene : j["scenes"]) scene.erase("extras");
+    const std::string text = j.dump();
+    SiblingReader siblings = [&](const std::string& name, std::size_t limit,
+                                 std::vector<std::uint8_t>& bytes) {
+      for (const SceneFile& f : files)
+        if (f.name == name && f.bytes.size() <= limit) {
+          bytes = f.bytes;
+          return true;
+        }
+      return false;
+    };
+    auto edited = std::make_unique<CarModel>();
+    ImportedCarInfo info;
+    ASSERT_TRUE(ReadCarGltf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false,
+                            siblings, kDefaultWeldTolerance, *edited, info, error))
+        << error;
+    EXPECT_EQ(info.exactParts, 0);
+    EXPECT_FALSE(info.sceneExtras);
+    EXPECT_NE(NotCarriedText(info).find("no colours: the default preset"), std::string::npos);
+    auto updated = std::make_unique<CarModel>();
+    CarUpdateSummary summary;
+    ASSERT_TRUE(UpdateCarFromImport(*original, *edited, kUpdateTolerance, *updated, summary, error))
+        << error;
+    EXPECT_EQ(summary.movedParts, 0) << summary.Text();
+    EXPECT_EQ(summary.reshapedParts, 0) << summary.Text();
+    EXPECT_EQ(summary.movedVertices, 0) << summary.Text();
+    EXPECT_TRUE(summary.lostParts.empty() && summary.newParts.empty()) << summary.Text();
+    const std::vector<std::uint8_t> want = SavedBytes(*original), got = SavedBytes(*updated);
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(want == got) << "the saved files differ (" << want.size() << " and " << got.size()
+                             << " bytes); " << summary.Text();
+  }
+}
+
 TEST(SceneRoundTrip, SampleFileComesBackByteForByte) {
   const std::vector<std::uint8_t> file =
       ReadFile(std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce");
