@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "comma_locale.h"
 #include "model/text.h"
 #include "model_fixtures.h"
 #include "platform/headless.h"
@@ -347,9 +348,8 @@ namespace {
 
 // The boxes and the game check write numbers with a point in a comma locale too.
 TEST(NumberText, APointWhateverTheLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale";
+  test::CommaLocale german;
+  REQUIRE_COMMA_LOCALE(german);
   char comma[16];
   std::snprintf(comma, sizeof comma, "%.3f", 1.25);
   EXPECT_STREQ(comma, "1,250");  // what printf would have put in the boxes
@@ -359,7 +359,6 @@ TEST(NumberText, APointWhateverTheLocale) {
   const std::pair<double, const char*> general[] = {
       {0.25, "0.25"}, {1.5e6, "1.5e+06"}, {100.0, "100"}, {-3.0, "-3"}, {0.000123456, "0.0001235"}};
   for (auto [value, text] : general) EXPECT_EQ(GeneralNumberText(value, 4), text);
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "comma_locale.h"
 #include "ui/entry_boxes.h"
 #include "ui/panel_fixture.h"
 
@@ -20,10 +21,8 @@ TEST(EntryNumber, ReadsTheLongestLeadingNumber) {
 }
 
 TEST(EntryNumber, FormatsWithThreeDecimalsWhateverTheLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  // scripts/setup-packages makes this locale; without it the test could not fail.
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale";
+  test::CommaLocale german;
+  REQUIRE_COMMA_LOCALE(german);
   char comma[16];
   std::snprintf(comma, sizeof comma, "%.2f", 1.25);
   EXPECT_STREQ(comma, "1,25");  // the C library writes commas here
@@ -31,7 +30,6 @@ TEST(EntryNumber, FormatsWithThreeDecimalsWhateverTheLocale) {
   EXPECT_EQ(FormatPanelNumber(-0.0005), "-0.001");
   EXPECT_EQ(FormatPanelNumber(123456.0), "123456.000");
   EXPECT_DOUBLE_EQ(ParseEntryNumber("1.5"), 1.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 class EntryBoxes : public PanelLogic {};
