@@ -1,6 +1,6 @@
-// The game check: the sample car with its texture, a small car of an add-on's size (five parts,
-// 236 triangles, made in code: no real add-on car is at hand), and generated cars of about
-// 10,000 and 100,000 triangles (tools/bench_car.h). Each row reports "s_per_10k", the time
+// The game check: the sample car with its texture, the stand-in for an add-on car
+// (tests/addon_car.h: no real add-on car is at hand), and generated cars of about 236, 10,000
+// and 100,000 triangles (tools/bench_car.h). Each row reports "s_per_10k", the time
 // scaled to 10,000 triangles; the check is meant to stay under 5 ms per 10,000.
 #include <benchmark/benchmark.h>
 
@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "../tests/addon_car.h"
 #include "../tools/bench_car.h"
 #include "editing/check.h"
 #include "model/fce_io.h"
-#include "samples/sample_car.h"
 #include "platform/headless.h"
+#include "samples/sample_car.h"
 
 namespace vornelle {
 namespace {
@@ -68,6 +69,18 @@ void BM_CheckSample(benchmark::State& state) {
   CheckModel(state, *model, nullptr);
 }
 BENCHMARK(BM_CheckSample)->Unit(benchmark::kMicrosecond);
+
+// The stand-in for a traded add-on car: 5 parts, 159 vertices, 236 triangles, laid out as
+// another tool writes FCE4.
+void BM_CheckAddOnCar(benchmark::State& state) {
+  auto model = std::make_unique<CarModel>();
+  RecordingMessages messages;
+  MemoryFile file(messages, test::AddOnCarFce4());
+  Light light;
+  if (!LoadModel(*model, light, messages, file, false)) return state.SkipWithError("load failed");
+  CheckModel(state, *model, nullptr);
+}
+BENCHMARK(BM_CheckAddOnCar)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckGenerated(benchmark::State& state) {
   auto model = std::make_unique<CarModel>();

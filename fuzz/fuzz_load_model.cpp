@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "editing/check.h"
 #include "model/fce3_io.h"
 #include "model/fce_io.h"
 #include "platform/headless.h"
@@ -72,6 +74,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckConsistent(*model);
+  // The game check reads any loaded car; the loader leaves no damaged shape of another size.
+  for (const CheckProblem& p : CheckCar(*model, true)) Check(std::string(p.Rule) != "damage");
+  {
+    auto fixed = std::make_unique<CarModel>();
+    Check(Load(*fixed, std::vector<std::uint8_t>(data, data + size)));
+    MoveTransparentLastAll(*fixed);
+    for (int p = 0; p < fixed->PartCount(); ++p) Check(!TransparentOutOfOrder(*fixed, p));
+    CentreAllPartOrigins(*fixed);
+    SetTexturePageCount(*fixed);
+    CheckConsistent(*fixed);
+    for (const CheckProblem& p : CheckCar(*fixed))
+      Check(std::string(p.Rule) != "arts" && std::string(p.Rule) != "transparent-last");
+  }
   // What was loaded saves, loads back, and from then on every save writes the same file.
   const auto a = Save(*model);
   auto again = std::make_unique<CarModel>();

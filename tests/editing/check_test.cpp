@@ -10,10 +10,11 @@
 #include <iterator>
 #include <memory>
 
+#include "addon_car.h"
 #include "editing/view_control.h"
 #include "model/fce_io.h"
-#include "samples/sample_car.h"
 #include "platform/headless.h"
+#include "samples/sample_car.h"
 #include "view3d/view.h"
 
 namespace vornelle {
@@ -74,6 +75,21 @@ TEST(CheckCar, TheSampleCarsAndTheirTexturesGiveNoProblem) {
   RecordingMessages messages;
   ASSERT_TRUE(BuildSampleCar(*built, messages));
   EXPECT_TRUE(CheckCar(*built, true).empty()) << Lines(*built, CheckCar(*built, true));
+}
+
+TEST(CheckCar, TheAddOnCarStandInGetsItsPageCountAndUnknownFlagBitsReported) {
+  auto model = Load(test::AddOnCarFce4());
+  const auto problems = CheckCar(*model);
+  ASSERT_EQ(problems.size(), 5u) << Lines(*model, problems);
+  EXPECT_STREQ(problems[0].Rule, "arts");
+  EXPECT_EQ(problems[0].Severity, CheckSeverity::Error);
+  const int parts[] = {0, 2, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(problems[1 + i].Rule, "flags");
+    EXPECT_EQ(problems[1 + i].Part, parts[i]);
+    EXPECT_EQ(problems[1 + i].Severity, CheckSeverity::Warning);
+  }
+  EXPECT_NE(problems[1].Text.find("(0x80000800)"), std::string::npos);
 }
 
 struct ModelCase {
