@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "model/bytes.h"
+#include "model/header_checks.h"
 #include "model/text.h"
 
 namespace vornelle {
@@ -123,9 +124,7 @@ const char kVerticesMismatch[] =
 const char kTrianglesMismatch[] =
     "The file may be damaged!\n(Invalid number of triangles\nin header part structure)";
 
-std::string Refusal(const char* reason) {
-  return std::string("The file is damaged and can't be loaded!\n(") + reason + ")";
-}
+std::string Refusal(const char* reason) { return HeaderRefusal(reason); }
 
 bool Sane(float f, float limit = kLargestModelNumber) {
   return std::fabs(f) <= limit;  // false for not-a-number
@@ -148,40 +147,24 @@ std::uint64_t TablesEnd(const Fce3Header& h) {
 
 // The conditions a readable header meets, for a file of `size` bytes; empty when all hold.
 std::string CheckHeader(const Fce3Header& h, std::uint64_t size) {
-  if (h.PartCount > static_cast<std::uint32_t>(kMaxParts))
-    return Refusal("Invalid number of parts\nin header");
-  if (h.DummyCount > static_cast<std::uint32_t>(kMaxDummies))
-    return Refusal("Invalid number of dummies\nin header");
-  if (h.PrimaryCount > static_cast<std::uint32_t>(kMaxColors) ||
-      h.SecondaryCount > static_cast<std::uint32_t>(kMaxColors))
-    return Refusal("Invalid number of colors\nin header");
-  if (h.TriangleCount > kMaxTriangleCapacity)
-    return Refusal("Invalid number of triangles\nin header");
-  if (h.VertexCount > 3 * static_cast<std::uint64_t>(kMaxTriangleCapacity))
-    return Refusal("Invalid number of vertices\nin header");
-  std::int64_t triangles = 0, vertices = 0;
-  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
-    const std::int64_t nt = h.PartTriangleCount[p], nv = h.PartVertexCount[p];
-    const std::int64_t firstVertex = h.PartFirstVertex[p];
-    if (nt < 0 || nv < 0 || h.PartFirstTriangle[p] != triangles || firstVertex < 0 ||
-        firstVertex + nv > static_cast<std::int64_t>(h.VertexCount))
-      return Refusal("Invalid part ranges\nin header part structure");
-    if (nv > 3 * nt) return Refusal("More vertices in a part\nthan three per triangle");
-    triangles += nt;
-    vertices += nv;
-    if (triangles > static_cast<std::int64_t>(h.TriangleCount))
-      return Refusal("Invalid number of triangles\nin header part structure");
-  }
-  if (vertices > static_cast<std::int64_t>(h.VertexCount))
-    return Refusal("Invalid number of vertices\nin header part structure");
+  HeaderView view;
+  view.parts = h.PartCount;
+  view.dummies = h.DummyCount;
+  view.triangles = h.TriangleCount;
+  view.vertices = h.VertexCount;
+  view.colorsFit = h.PrimaryCount <= static_cast<std::uint32_t>(kMaxColors) &&
+                   h.SecondaryCount <= static_cast<std::uint32_t>(kMaxColors);
+  view.firstTriangle = &h.PartFirstTriangle;
+  view.triangleCount = &h.PartTriangleCount;
+  view.vertexCount = &h.PartVertexCount;
+  view.firstVertex = &h.PartFirstVertex;  // the vertices are read from there
+  view.halfSize = &h.HalfSize;
+  view.partPositions = &h.PartPositions;
+  view.dummyPositions = &h.DummyPositions;
+  if (std::string fault = CheckHeaderCounts(view); !fault.empty()) return fault;
   if (size < kFce3HeaderSize || size - kFce3HeaderSize < TablesEnd(h))
     return Refusal("A table lies beyond\nthe end of the file");
-  bool finite = SaneVector(h.HalfSize, 2 * kLargestModelNumber);
-  for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && SaneVector(h.PartPositions[p]);
-  for (std::uint32_t d = 0; d < h.DummyCount; ++d)
-    finite = finite && SaneVector(h.DummyPositions[d]);
-  if (!finite) return Refusal("Invalid number\nin header");
-  return {};
+  return CheckHeaderNumbers(view);
 }
 
 std::uint8_t Clamped(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }

@@ -22,6 +22,7 @@
 
 #include "model/bytes.h"
 #include "model/fce3_io.h"
+#include "model/header_checks.h"
 #include "model/text.h"
 
 namespace vornelle {
@@ -36,21 +37,11 @@ const char kTrianglesMismatch[] =
     "The file may be damaged!\n(Invalid number of triangles\nin header part structure)";
 
 // Refusals name the fault in the same two-line form.
-std::string Refusal(const char* reason) {
-  return std::string("The file is damaged and can't be loaded!\n(") + reason + ")";
-}
+std::string Refusal(const char* reason) { return HeaderRefusal(reason); }
 
 constexpr std::size_t kChunk = 1 << 16;  // bytes per read or write of a table
 
 // [SECTION] Reading helpers ------------------------------------------------------------------
-
-bool Sane(float f, float limit = kLargestModelNumber) {
-  return std::fabs(f) <= limit;  // false for not-a-number
-}
-
-bool SaneVector(const Vector3& v, float limit = kLargestModelNumber) {
-  return Sane(v.x, limit) && Sane(v.y, limit) && Sane(v.z, limit);
-}
 
 // Reads the file front to back, keeping its own position so that what is left can be
 // compared with what a table needs.
@@ -150,39 +141,23 @@ bool ReadWordTable(Reader& reader, std::vector<std::uint8_t>& scratch, const Fce
 
 // The conditions every readable header meets; an empty string when it meets them all.
 std::string CheckHeader(const FceHeader& h, std::int64_t fileSize) {
-  if (h.PartCount > static_cast<std::uint32_t>(kMaxParts))
-    return Refusal("Invalid number of parts\nin header");
-  if (h.DummyCount > static_cast<std::uint32_t>(kMaxDummies))
-    return Refusal("Invalid number of dummies\nin header");
-  if (h.ColorCount > static_cast<std::uint32_t>(kMaxColors))
-    return Refusal("Invalid number of colors\nin header");
-  if (h.TriangleCount > kMaxTriangleCapacity)
-    return Refusal("Invalid number of triangles\nin header");
-  if (h.VertexCount > 3 * static_cast<std::uint64_t>(kMaxTriangleCapacity))
-    return Refusal("Invalid number of vertices\nin header");
-  std::int64_t triangles = 0, vertices = 0;
-  for (std::uint32_t p = 0; p < h.PartCount; ++p) {
-    const std::int64_t nt = h.PartTriangleCount[p], nv = h.PartVertexCount[p];
-    if (nt < 0 || nv < 0 || h.PartFirstTriangle[p] != triangles)
-      return Refusal("Invalid part ranges\nin header part structure");
-    if (nv > 3 * nt) return Refusal("More vertices in a part\nthan three per triangle");
-    triangles += nt;
-    vertices += nv;
-    if (triangles > static_cast<std::int64_t>(h.TriangleCount))
-      return Refusal("Invalid number of triangles\nin header part structure");
-  }
-  if (vertices > static_cast<std::int64_t>(h.VertexCount))
-    return Refusal("Invalid number of vertices\nin header part structure");
+  HeaderView view;
+  view.parts = h.PartCount;
+  view.dummies = h.DummyCount;
+  view.triangles = h.TriangleCount;
+  view.vertices = h.VertexCount;
+  view.colorsFit = h.ColorCount <= static_cast<std::uint32_t>(kMaxColors);
+  view.firstTriangle = &h.PartFirstTriangle;
+  view.triangleCount = &h.PartTriangleCount;
+  view.vertexCount = &h.PartVertexCount;
+  view.halfSize = &h.HalfSize;
+  view.partPositions = &h.PartPositions;
+  view.dummyPositions = &h.DummyPositions;
+  if (std::string fault = CheckHeaderCounts(view); !fault.empty()) return fault;
   if (fileSize >= 0 && static_cast<std::uint64_t>(fileSize) <
                            kFceHeaderSize + FceCoreTablesSize(h.VertexCount, h.TriangleCount))
     return Refusal("The file is shorter than\nits header says");
-  // Half the box of positions plus part coordinates, so up to twice their own limit.
-  bool finite = SaneVector(h.HalfSize, 2 * kLargestModelNumber);
-  for (std::uint32_t p = 0; p < h.PartCount; ++p) finite = finite && SaneVector(h.PartPositions[p]);
-  for (std::uint32_t d = 0; d < h.DummyCount; ++d)
-    finite = finite && SaneVector(h.DummyPositions[d]);
-  if (!finite) return Refusal("Invalid number\nin header");
-  return {};
+  return CheckHeaderNumbers(view);
 }
 
 // The first fault of the tables just read, in the order: for each part its corners, then its
