@@ -4,15 +4,17 @@
 #      renderer draws for the same camera (vornelle-cli render with the editor's display);
 #   2. File > Open through the real dialog, Parts mode, a position typed into the X box,
 #      File > Save, another change and File > Quit answered No to the save question: the
-#      saved file is the original with that part moved, byte for byte as the Linux editor's
-#      window logic saves it (VORNELLE_LINUX_STEPS names that file when it is at hand);
+#      saved file has that part moved and not the second change, and it is byte for byte what
+#      the Linux editor saves after the same steps (clicks at the same client places);
 #   3. a read-only car and a car another program holds open are refused with the message,
 #      and the old file stays.
-#   tests/windows/editor_under_wine.sh EDITOR.exe LINUX_CLI WINE HOLD_FILE.exe
+#   tests/windows/editor_under_wine.sh EDITOR.exe LINUX_CLI WINE HOLD_FILE.exe [LINUX_EDITOR]
+# With LINUX_EDITOR (the Qt editor) the steps of 2. run in it too, on the same X server.
 # Needs DISPLAY, WINEPREFIX; prints "editor under wine: N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 editor=$(realpath "$1") cli=$(realpath "$2") wine=$3 hold=$(realpath "$4")
+linux_editor=${5:+$(realpath "$5")}
 convert=/usr/bin/convert compare=/usr/bin/compare import=/usr/bin/import
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornelle-editor-wine.XXXXXX")
 pid=""
@@ -92,6 +94,10 @@ cp "$root/samples/demo.fce" "$work/opened car.fce"
 cp "$root/samples/demo00.tga" "$work/opened car00.tga"
 start
 find_client >/dev/null || true
+# The top strip's first button (grey before a car is loaded) at client (8, 8), to find the
+# Linux editor's client area by.
+"$import" -window root "$work/empty.png"
+"$convert" "$work/empty.png" -crop "32x32+$((cx + 8))+$((cy + 8))" +repage "$work/button.png"
 keys ctrl+o
 xdotool type --delay 40 "opened car.fce"; keys Return
 sleep 1
@@ -113,15 +119,60 @@ if [ -f "$work/opened car.fce" ] && ! cmp -s "$root/samples/demo.fce" "$work/ope
   else
     fail "the saved car does not have the body at x 0.5: $(grep ':HB' "$work/info.txt")"
   fi
-  if [ -n "${VORNELLE_LINUX_STEPS:-}" ] && [ -f "$VORNELLE_LINUX_STEPS" ]; then
-    if cmp -s "$VORNELLE_LINUX_STEPS" "$work/opened car.fce"; then
-      pass "the saved file is byte for byte what the Linux window logic saves"
-    else
-      fail "the saved file differs from the Linux one"
-    fi
-  fi
 else
   fail "File > Open, move, Save did not change the file"
+fi
+
+# The same steps in the Linux editor (Qt on the same X server), in a folder of its own.
+if [ -n "$linux_editor" ]; then
+  mkdir -p "$work/linux"
+  cp "$root/samples/demo.fce" "$work/linux/opened car.fce"
+  cp "$root/samples/demo00.tga" "$work/linux/opened car00.tga"
+  (cd "$work/linux" && XDG_CONFIG_HOME="$work/linux/config" QT_QPA_PLATFORM=xcb \
+     exec "$linux_editor" >"$work/linux/editor.log" 2>&1) &
+  pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^Vornelle" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0 windowsize "$window" 1000 700
+  sleep 1
+  "$import" -window root "$work/linux.png"
+  cx=""
+  for oy in $(seq 0 60); do
+    "$convert" "$work/linux.png" -crop "32x32+8+$((oy + 8))" +repage "$work/patch.png"
+    if [ "$("$compare" -metric AE "$work/button.png" "$work/patch.png" null: 2>&1)" = "0" ]; then
+      cx=0 cy=$oy
+      break
+    fi
+  done
+  if [ -n "$cx" ]; then
+    xdotool windowfocus "$window"
+    keys ctrl+o
+    xdotool type --delay 40 "opened car.fce"; keys Return
+    sleep 1
+    keys F6
+    click 36 384
+    keys ctrl+a; xdotool type --delay 40 "0.5"; keys Return
+    keys ctrl+s
+    sleep 1
+    click 36 384
+    keys ctrl+a; xdotool type --delay 40 "0.75"; keys Return
+    keys ctrl+q
+    sleep 1
+    keys alt+n                           # No
+  fi
+  stop
+  if [ -z "$cx" ]; then
+    fail "the Linux editor's client area was not found"
+  elif cmp -s "$work/linux/opened car.fce" "$work/opened car.fce"; then
+    pass "the saved file is byte for byte what the Linux editor saves after the same steps"
+  else
+    fail "the saved file differs from what the Linux editor saves after the same steps"
+  fi
 fi
 
 # 3. Refusals: a read-only car, a car another program holds open without sharing. The save
