@@ -16,7 +16,6 @@
 #include "ui/game_check.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
-#include "ui/status.h"
 #include "ui/window_helpers.h"
 #include "ui/window_host.h"
 #include "view3d/view.h"
@@ -128,8 +127,9 @@ int OpenModelFile(Editor& editor) {
   FinishCarLoad(editor.model, messages, [&loadNote](const std::string& text) { loadNote = text; });
   ResetViewsForNewCar(editor.view, editor.model);
   ResetLight(editor.view, editor.light);
-  // The status line tells what was opened, not what the last command did.
-  std::string status = "Opened " + editor.FileTitle + ": " + CarCountsText(editor.model);
+  // The status line tells what was opened, not what the last command did (the counts have
+  // their own place beside it).
+  std::string status = "Opened " + editor.FileTitle;
   if (!loadNote.empty()) status += "; " + loadNote;
   const std::string forTheGame = GameWarningsNote(editor);
   if (!forTheGame.empty()) status += "; " + forTheGame;

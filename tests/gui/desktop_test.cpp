@@ -175,8 +175,7 @@ TEST_F(DesktopGui, TheSmoothingMessageAppearsOnlyForDamagedData) {
   EXPECT_TRUE(editor().model.ModelLoaded);
   EXPECT_FALSE(Shown(kBox));
   EXPECT_EQ(window().statusText(),
-            "Opened plain.fce: 9 parts, 842 triangles, 450 vertices, 9 dummies; No smoothing "
-            "groups stored: default groups made");
+            "Opened plain.fce; No smoothing groups stored: default groups made");
 
   // The smoothing head follows the core tables (136 bytes per vertex, 56 per triangle).
   QByteArray broken = bytes;

@@ -31,8 +31,7 @@ TEST_F(HabitsGui, TheViewMenuSetsTheBackgroundTheWindowShows) {
 }
 
 TEST_F(HabitsGui, OpenTellsOfTheCarAndTheBoxesShowTheFilesZ) {
-  EXPECT_EQ(window().statusText().toStdString(),
-            "Opened demo.fce: 9 parts, 842 triangles, 450 vertices, 9 dummies");
+  EXPECT_EQ(window().statusText().toStdString(), "Opened demo.fce");
   Mode(kModeParts);
   ClickItem(kPartList, 1);  // :HLFW, at z = 1.35 in the file (in front)
   EXPECT_EQ(Text(kValueBoxZ), "1.350");

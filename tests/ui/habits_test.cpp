@@ -56,8 +56,7 @@ TEST_F(Habits, TheStatusLineAfterOpenTellsOfTheNewCar) {
   hp.files.files["/cars/other00.tga"] = hp.files.files["/cars/demo00.tga"];
   hp.dialogs.file_answers.push_back({true, "/cars/other.fce", 1});
   Command(kCmdOpen);
-  EXPECT_EQ(host.statusTexts.back(),
-            "Opened other.fce: 9 parts, 842 triangles, 450 vertices, 9 dummies");
+  EXPECT_EQ(host.statusTexts.back(), "Opened other.fce");
   // One that cannot be opened says so too; the car on screen stays.
   hp.files.files["/cars/bad.fce"] = std::vector<std::uint8_t>(10, 0);
   hp.dialogs.file_answers.push_back({true, "/cars/bad.fce", 1});

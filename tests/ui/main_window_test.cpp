@@ -210,7 +210,7 @@ TEST_F(WindowTest, OpeningShowsTheSmoothingMessageOnlyForRejectedData) {
     EXPECT_EQ(Shown(kSmoothing), c.message) << int(c.marker[0]) << c.breakHead;
     // The status line after Open names the car and carries the note.
     const bool noted = !host.statusTexts.empty() &&
-                       host.statusTexts.back().rfind("Opened mark.fce: ", 0) == 0 &&
+                       host.statusTexts.back().rfind("Opened mark.fce", 0) == 0 &&
                        host.statusTexts.back().find(kDefaults) != std::string::npos;
     EXPECT_EQ(noted, c.defaultsNote) << int(c.marker[0]) << c.breakHead;
     EXPECT_EQ(editor->model.SmoothingDataRejected, c.breakHead);
