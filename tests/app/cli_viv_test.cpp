@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "archive_fixture.h"
+#include "cli_fixture.h"
 
 namespace vornelle {
 namespace {
+
+using test::List;
+using test::Entry;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -30,64 +35,25 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-Bytes SlurpBytes(const std::string& path) {
-  const std::string s = Slurp(path);
-  return Bytes(s.begin(), s.end());
-}
-
-std::string Repo(const char* relative) { return std::string(VORNELLE_SOURCE_DIR) + "/" + relative; }
-
-ArchiveListing List(const Bytes& bytes) {
-  ArchiveListing listing;
-  std::string fault;
-  EXPECT_TRUE(ListArchive(bytes.data(), bytes.size(), listing, fault)) << fault;
-  return listing;
-}
-
-Bytes Entry(const Bytes& archive, const ArchiveListing& listing, std::size_t i) {
-  const ArchiveEntry& e = listing.entries.at(i);
-  return Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size);
-}
+using test::CliRun;
+using test::Repo;
+using test::Slurp;
+using test::SlurpBytes;
 
 class CliViv : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vornelle-viv-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
   // `shell` goes before the command, in the same shell ("ulimit -v N; ").
   CliRun Run(const std::string& args, const std::string& shell = {}) {
-    const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-    const std::string command =
-        shell + "'" + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    CliRun r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return test::RunCli(folder_, args, shell);
   }
-  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) { return folder_.Path(name); }
   std::string Quoted(const std::string& name) { return "'" + Path(name) + "'"; }
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
+  void Write(const std::string& name, const Bytes& bytes) { test::WriteBytes(Path(name), bytes); }
 
-  std::string dir_;
+  test::TempFolder folder_{"vornelle-viv-test"};
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(CliViv, PackListExtractAndReplaceKeepEntriesAndTheirOrder) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "archive/archive.h"
+#include "archive_fixture.h"
 #include "document/car_document.h"
 #include "model/texture.h"
 #include "platform/headless.h"
@@ -15,20 +16,14 @@
 namespace vornelle {
 namespace {
 
+using test::Entry;
+using test::Pack;
+
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Sample(const char* name) {
   std::ifstream in(std::string(VORNELLE_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Bytes Pack(const std::vector<std::pair<std::string, Bytes>>& entries) {
-  std::vector<ArchiveBlock> blocks;
-  for (const auto& [name, data] : entries) blocks.push_back({name, data.data(), data.size()});
-  Bytes out;
-  std::string fault;
-  EXPECT_TRUE(WriteArchive(blocks, out, fault)) << fault;
-  return out;
 }
 
 // The entry `name` of the archive `bytes`, empty when there is none.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "archive/archive.h"
+#include "editor_fixture.h"
 #include "panel_fixture.h"
 #include "platform/headless.h"
 #include "qt/editor_app.h"
@@ -18,30 +19,13 @@
 namespace vornelle {
 namespace {
 
-using paneltest::EnsureApplication;
+class ArchiveWindowGui : public guitest::EditorWindowTest {};
 
-TEST(ArchiveWindowGui, OpensTheDemoArchiveThroughTheMenuAndSavesIt) {
-  EnsureApplication();
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
+TEST_F(ArchiveWindowGui, OpensTheDemoArchiveThroughTheMenuAndSavesIt) {
+  CopySample("demo.viv");
   const QString archive = folder.filePath("demo.viv");
-  ASSERT_TRUE(QFile::copy(QString(VORNELLE_SOURCE_DIR) + "/samples/demo.viv", archive));
   QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
-
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  EditorOptions options;
-  options.messages = &messages;
-  options.dialogs = &dialogs;
-  options.shell = &shell;
-  options.programDirectory = folder.path().toStdString();
-  options.screenWidth = 1280;
-  options.screenHeight = 1024;
-  auto app = std::make_unique<EditorApp>(options);
-  app->window().setQuitHandler([](int) {});
-  app->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+  Start();
 
   dialogs.file_answers.push_back({true, archive.toStdString(), 2});
   app->window().menuAction(kCmdOpen)->trigger();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor_fixture.h"
 #include "panel_fixture.h"
 #include "platform/headless.h"
 #include "qt/editor_app.h"
@@ -32,42 +33,18 @@
 namespace vornelle {
 namespace {
 
-using paneltest::EnsureApplication;
-
-class DesktopGui : public ::testing::Test {
+class DesktopGui : public guitest::EditorWindowTest {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(folder.isValid());
-    const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
-    ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
-    ASSERT_TRUE(QFile::copy(samples + "demo00.tga", folder.filePath("demo00.tga")));
+    CopySample("demo.fce");
+    CopySample("demo00.tga");
     Start();
   }
 
-  void TearDown() override { app.reset(); }
-
   // A fresh editor on the same folder and settings, as the program started again.
   void Start(int screenWidth = 1280, int screenHeight = 1024) {
-    app.reset();
-    EditorOptions options;
-    options.messages = &messages;
-    options.dialogs = &dialogs;
-    options.shell = &shell;
-    options.programDirectory = folder.path().toStdString();
-    options.screenWidth = screenWidth;
-    options.screenHeight = screenHeight;
-    options.settingsFile = folder.filePath("settings.ini").toStdString();
-    app = std::make_unique<EditorApp>(options);
-    app->window().setQuitHandler([this](int code) { quitCodes.push_back(code); });
-    app->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    EditorWindowTest::Start(screenWidth, screenHeight, true);
   }
-
-  std::string Path(const char* name) { return folder.filePath(name).toStdString(); }
-  Editor& editor() { return app->editor(); }
-  MainWindow& window() { return app->window(); }
-  QAction* action(int id) { return window().menuAction(id); }
 
   void OpenThroughMenu(const char* name) {
     dialogs.file_answers.push_back({true, Path(name), 1});
@@ -82,18 +59,6 @@ class DesktopGui : public ::testing::Test {
     QApplication::sendEvent(client, &e);
   }
 
-  bool Shown(const std::string& text) {
-    for (const auto& s : messages.shown)
-      if (s == text) return true;
-    return false;
-  }
-
-  QTemporaryDir folder;
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  std::unique_ptr<EditorApp> app;
-  std::vector<int> quitCodes;
 };
 
 // [SECTION] Status line and title ------------------------------------------------------------

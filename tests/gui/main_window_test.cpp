@@ -18,6 +18,7 @@
 
 #include "panel_fixture.h"
 #include "platform/headless.h"
+#include "editor_fixture.h"
 #include "qt/editor_app.h"
 #include "ui/main_window.h"
 #include "ui/toolbar.h"
@@ -26,36 +27,14 @@
 namespace vornelle {
 namespace {
 
-using paneltest::EnsureApplication;
-
-class MainWindowGui : public ::testing::Test {
+class MainWindowGui : public guitest::EditorWindowTest {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(folder.isValid());
-    const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
-    ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
-    ASSERT_TRUE(QFile::copy(samples + "demo00.tga", folder.filePath("demo00.tga")));
-    ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("bare.fce")));
-    EditorOptions options;
-    options.messages = &messages;
-    options.dialogs = &dialogs;
-    options.shell = &shell;
-    options.programDirectory = folder.path().toStdString();
-    options.screenWidth = 1280;
-    options.screenHeight = 1024;
-    app = std::make_unique<EditorApp>(options);
-    app->window().setQuitHandler([this](int code) { quitCodes.push_back(code); });
-    app->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    CopySample("demo.fce");
+    CopySample("demo00.tga");
+    CopySample("demo.fce", "bare.fce");
+    Start();
   }
-
-  void TearDown() override { app.reset(); }
-
-  std::string Path(const char* name) { return folder.filePath(name).toStdString(); }
-  Editor& editor() { return app->editor(); }
-  MainWindow& window() { return app->window(); }
-  QAction* action(int id) { return window().menuAction(id); }
 
   void OpenThroughMenu(const char* name) {
     dialogs.file_answers.push_back({true, Path(name), 1});
@@ -84,18 +63,6 @@ class MainWindowGui : public ::testing::Test {
     return image.pixel(x, y) & 0xFFFFFF;
   }
 
-  bool Shown(const std::string& text) {
-    for (const auto& s : messages.shown)
-      if (s == text) return true;
-    return false;
-  }
-
-  QTemporaryDir folder;
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  std::unique_ptr<EditorApp> app;
-  std::vector<int> quitCodes;
 };
 
 TEST_F(MainWindowGui, StartsWithTheAboutImageAndTheResourceMenu) {

@@ -13,6 +13,7 @@
 #include "model/text.h"
 #include "panel_fixture.h"
 #include "platform/headless.h"
+#include "editor_fixture.h"
 #include "qt/editor_app.h"
 #include "qt/main_window.h"
 #include "ui/main_window.h"
@@ -21,33 +22,14 @@
 namespace vornelle {
 namespace {
 
-using paneltest::EnsureApplication;
-
-class Nfs3CarGui : public ::testing::Test {
+class Nfs3CarGui : public guitest::EditorWindowTest {
  protected:
   void SetUp() override {
-    EnsureApplication();
-    ASSERT_TRUE(folder.isValid());
-    const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
-    ASSERT_TRUE(QFile::copy(samples + "demo3.fce", folder.filePath("demo3.fce")));
-    ASSERT_TRUE(QFile::copy(samples + "demo300.tga", folder.filePath("demo300.tga")));
+    CopySample("demo3.fce");
     // Save as takes the texture along, so four.fce finds four00.tga without help.
-    EditorOptions options;
-    options.messages = &messages;
-    options.dialogs = &dialogs;
-    options.shell = &shell;
-    options.programDirectory = folder.path().toStdString();
-    options.screenWidth = 1280;
-    options.screenHeight = 1024;
-    app = std::make_unique<EditorApp>(options);
-    app->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    CopySample("demo300.tga");
+    Start();
   }
-  void TearDown() override { app.reset(); }
-
-  std::string Path(const char* name) { return folder.filePath(name).toStdString(); }
-  Editor& editor() { return app->editor(); }
-  MainWindow& window() { return app->window(); }
 
   void Choose(int command, const char* name, int filter) {
     dialogs.file_answers.push_back({true, Path(name), filter});
@@ -67,12 +49,6 @@ class Nfs3CarGui : public ::testing::Test {
     if (dir.isEmpty()) return;
     EXPECT_TRUE(window().grab().toImage().save(QString(dir) + "/" + name));
   }
-
-  QTemporaryDir folder;
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  std::unique_ptr<EditorApp> app;
 };
 
 TEST_F(Nfs3CarGui, OpensTheNfs3SampleSavesItAsAnNfs4CarThatOpensWithEveryPart) {

@@ -1,38 +1,21 @@
 // A car inside its archive: the demonstration archive, finding the model and texture entries,
 // and saving the model back with every other entry kept as it was.
 #include "model/car_archive.h"
-#include "samples/demo_archive.h"
 
 #include <gtest/gtest.h>
 
-#include "samples/sample_car.h"
+#include "archive_fixture.h"
 #include "model_fixtures.h"
+#include "samples/demo_archive.h"
+#include "samples/sample_car.h"
 
 namespace vornelle {
 namespace {
 
+using test::List;
+using test::Pack;
+
 using Bytes = std::vector<std::uint8_t>;
-
-ArchiveListing List(const Bytes& bytes) {
-  ArchiveListing listing;
-  std::string fault;
-  EXPECT_TRUE(ListArchive(bytes.data(), bytes.size(), listing, fault)) << fault;
-  return listing;
-}
-
-Bytes EntryBytes(const Bytes& archive, const ArchiveListing& listing, int index) {
-  const ArchiveEntry& e = listing.entries.at(static_cast<std::size_t>(index));
-  return Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size);
-}
-
-Bytes Pack(const std::vector<std::pair<std::string, Bytes>>& entries) {
-  std::vector<ArchiveBlock> blocks;
-  for (const auto& [name, data] : entries) blocks.push_back({name, data.data(), data.size()});
-  Bytes out;
-  std::string fault;
-  EXPECT_TRUE(WriteArchive(blocks, out, fault)) << fault;
-  return out;
-}
 
 TEST(DemoArchive, TheCommittedFileIsWhatTheGeneratorWrites) {
 #if defined(_WIN32)
@@ -56,8 +39,8 @@ TEST(DemoArchive, HoldsTheSampleCarItsTextureAndTheOtherEntriesOfAGameArchive) {
   EXPECT_EQ(names, (std::vector<std::string>{"car.fce", "car00.tga", "carp.txt", "fedata.eng",
                                              "fedata.fre", "fedata.ger", "car.bnk", "horn.bnk"}));
   ASSERT_EQ(DefaultModelEntry(archive.listing), 0);
-  EXPECT_EQ(EntryBytes(archive.bytes, archive.listing, 0), test::ReadRepoFile("samples/demo.fce"));
-  EXPECT_EQ(EntryBytes(archive.bytes, archive.listing, 1), BuildSampleTexture());
+  EXPECT_EQ(test::Entry(archive.bytes, archive.listing, 0), test::ReadRepoFile("samples/demo.fce"));
+  EXPECT_EQ(test::Entry(archive.bytes, archive.listing, 1), BuildSampleTexture());
 
   auto model = std::make_unique<CarModel>();
   Light light;
@@ -138,12 +121,11 @@ TEST_F(ArchiveSave, ReplacesTheModelEntryAndKeepsEveryOtherEntryAndItsPlace) {
   ASSERT_EQ(listing.entries.size(), archive_.listing.entries.size());
   for (std::size_t i = 1; i < listing.entries.size(); ++i) {
     EXPECT_EQ(listing.entries[i].name, archive_.listing.entries[i].name);
-    EXPECT_EQ(EntryBytes(after, listing, static_cast<int>(i)),
-              EntryBytes(archive_.bytes, archive_.listing, static_cast<int>(i)));
+    EXPECT_EQ(test::Entry(after, listing, i), test::Entry(archive_.bytes, archive_.listing, i));
   }
   EXPECT_EQ(listing.entries[0].name, "car.fce");  // the stored name, not the one asked for
-  EXPECT_EQ(EntryBytes(after, listing, 0), test::SaveToBytes(*model_));
-  EXPECT_NE(EntryBytes(after, listing, 0), EntryBytes(archive_.bytes, archive_.listing, 0));
+  EXPECT_EQ(test::Entry(after, listing, 0), test::SaveToBytes(*model_));
+  EXPECT_NE(test::Entry(after, listing, 0), test::Entry(archive_.bytes, archive_.listing, 0));
   EXPECT_EQ(files_.files.size(), 1u);  // no temporary file left
 }
 
@@ -162,7 +144,7 @@ TEST_F(ArchiveSave, WithoutASourceTheArchiveHoldsTheModelAlone) {
   const Bytes& written = files_.files["/cars/new.viv"];
   const ArchiveListing listing = List(written);
   ASSERT_EQ(listing.entries.size(), 1u);
-  EXPECT_EQ(EntryBytes(written, listing, 0), test::SaveToBytes(*model_));
+  EXPECT_EQ(test::Entry(written, listing, 0), test::SaveToBytes(*model_));
 }
 
 TEST_F(ArchiveSave, AFailureLeavesTheTargetAsItWas) {

@@ -8,52 +8,32 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "cli_fixture.h"
 #include "model/fce_io.h"
 #include "model_fixtures.h"
 
 namespace vornelle {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::CliRun;
+using test::Slurp;
 
 class Cli : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/vornelle-cli-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
   // `prefix` runs in the shell before the program (limits, traps).
   CliRun RunCli(const std::string& args, const std::string& prefix = "") {
-    const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-    const std::string command =
-        prefix + "'" + VORNELLE_CLI + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    CliRun r;
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return test::RunCli(folder_, args, prefix);
   }
-  std::string Path(const char* name) { return dir_ + "/" + name; }
+  std::string Path(const char* name) { return folder_.Path(name); }
   void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    test::WriteBytes(path, bytes);
   }
-  std::string Sample() { return std::string(VORNELLE_SOURCE_DIR) + "/samples/demo.fce"; }
+  std::string Sample() { return test::Repo("samples/demo.fce"); }
 
-  std::string dir_;
+  test::TempFolder folder_{"vornelle-cli-test"};
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(Cli, ResavingThreeTimesGivesIdenticalSecondAndThirdFilesAndTheSameInfo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
+#include "archive_fixture.h"
 #include "model/car_archive.h"
 #include "panel_fixture.h"
 #include "platform/headless.h"
@@ -13,30 +14,13 @@
 namespace vornelle {
 namespace {
 
+using test::List;
+using test::Entry;
+using test::Pack;
+
 using Bytes = std::vector<std::uint8_t>;
 using paneltest::PutSampleCar;
 using paneltest::SampleFile;
-
-ArchiveListing List(const Bytes& bytes) {
-  ArchiveListing listing;
-  std::string fault;
-  EXPECT_TRUE(ListArchive(bytes.data(), bytes.size(), listing, fault)) << fault;
-  return listing;
-}
-
-Bytes Entry(const Bytes& archive, const ArchiveListing& listing, std::size_t i) {
-  const ArchiveEntry& e = listing.entries.at(i);
-  return Bytes(archive.begin() + e.offset, archive.begin() + e.offset + e.size);
-}
-
-Bytes Pack(const std::vector<std::pair<std::string, Bytes>>& entries) {
-  std::vector<ArchiveBlock> blocks;
-  for (const auto& [name, data] : entries) blocks.push_back({name, data.data(), data.size()});
-  Bytes out;
-  std::string fault;
-  EXPECT_TRUE(WriteArchive(blocks, out, fault)) << fault;
-  return out;
-}
 
 class ArchiveWindow : public ::testing::Test {
  protected:
