@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <string_view>
 #include <unordered_map>
 
 #include "model/text.h"
@@ -34,6 +35,12 @@ constexpr int kElementArrayBuffer = 34963;
 struct Builder {
   tinygltf::Model gltf;
   std::vector<std::uint8_t> bin;
+  // Set: the extras' base64 texts are kept here and the extras hold a short stand-in, "\x01"
+  // and the text's number, that the JSON writer turns into "\u0001<number>"; the texts are
+  // put in its place in the finished JSON (see SpliceBlobs). The JSON library then never
+  // copies or scans megabytes of text that need no escaping.
+  bool keepBlobs = false;
+  std::vector<std::string> blobs;
 
   // A buffer view over `size` new bytes, 4-byte aligned; target 0 for none.
   int AddView(const void* data, std::size_t size, int target) {
@@ -105,13 +112,15 @@ class ByteSink final : public std::streambuf {
 tinygltf::Value Number(double v) { return tinygltf::Value(v); }
 
 template <typename T>
-tinygltf::Value Blob(const T* data, std::size_t count) {
+tinygltf::Value Blob(Builder& b, const T* data, std::size_t count) {
   static_assert(std::is_trivially_copyable_v<T>);
-  return tinygltf::Value(
-      EncodeBase64(reinterpret_cast<const std::uint8_t*>(data), count * sizeof(T)));
+  std::string text = EncodeBase64(reinterpret_cast<const std::uint8_t*>(data), count * sizeof(T));
+  if (!b.keepBlobs) return tinygltf::Value(std::move(text));
+  b.blobs.push_back(std::move(text));
+  return tinygltf::Value("\x01" + std::to_string(b.blobs.size() - 1));
 }
 
-tinygltf::Value PartExtras(const CarModel& model, int p) {
+tinygltf::Value PartExtras(Builder& b, const CarModel& model, int p) {
   const FceHeader& h = model.Header;
   const int slot = model.FirstSlot(p), nv = h.PartVertexCount[p], first = h.PartFirstTriangle[p],
             nt = h.PartTriangleCount[p];
@@ -131,16 +140,16 @@ tinygltf::Value PartExtras(const CarModel& model, int p) {
   const Vector3* damaged = model.DamagedVertices.data() + slot;
   const Vector3* damagedNormals = model.DamagedNormals.data() + slot;
   const std::int32_t* animation = model.VertexAnimFlags.data() + slot;
-  o["vertices"] = Blob(vertices, nv);
-  o["normals"] = Blob(normals, nv);
+  o["vertices"] = Blob(b, vertices, nv);
+  o["normals"] = Blob(b, normals, nv);
   // Arrays that are what the import would assume anyway are left out.
   if (std::memcmp(damaged, vertices, sizeof(Vector3) * nv) != 0)
-    o["damagedVertices"] = Blob(damaged, nv);
+    o["damagedVertices"] = Blob(b, damaged, nv);
   if (std::memcmp(damagedNormals, normals, sizeof(Vector3) * nv) != 0)
-    o["damagedNormals"] = Blob(damagedNormals, nv);
+    o["damagedNormals"] = Blob(b, damagedNormals, nv);
   bool anyAnimation = false;
   for (int k = 0; k < nv; ++k) anyAnimation |= animation[k] != 0;
-  if (anyAnimation) o["animation"] = Blob(animation, nv);
+  if (anyAnimation) o["animation"] = Blob(b, animation, nv);
 
   std::vector<std::int32_t> corners(3 * static_cast<std::size_t>(nt));
   std::vector<float> texcoords(6 * static_cast<std::size_t>(nt));
@@ -159,22 +168,22 @@ tinygltf::Value PartExtras(const CarModel& model, int p) {
     anyFlags |= t.Flags != 0;
     anySmoothing |= t.SmoothingWord != 0;
   }
-  o["corners"] = Blob(corners.data(), corners.size());
-  o["texcoords"] = Blob(texcoords.data(), texcoords.size());
-  if (anyFlags) o["flags"] = Blob(flags.data(), flags.size());
-  if (anySmoothing) o["smoothing"] = Blob(smoothing.data(), smoothing.size());
+  o["corners"] = Blob(b, corners.data(), corners.size());
+  o["texcoords"] = Blob(b, texcoords.data(), texcoords.size());
+  if (anyFlags) o["flags"] = Blob(b, flags.data(), flags.size());
+  if (anySmoothing) o["smoothing"] = Blob(b, smoothing.data(), smoothing.size());
   tinygltf::Value::Object outer;
   outer[kExtrasKey] = tinygltf::Value(std::move(o));
   return tinygltf::Value(std::move(outer));
 }
 
-tinygltf::Value SceneExtras(const CarModel& model) {
+tinygltf::Value SceneExtras(Builder& b, const CarModel& model) {
   const FceHeader& h = model.Header;
   tinygltf::Value::Object o;
   o["format"] =
       tinygltf::Value(std::string(model.SourceFormat == FceFormat::Fce3 ? "FCE3" : "FCE4"));
   o["version"] = Number(h.Version);
-  o["marker"] = Blob(h.Marker.data(), 4);
+  o["marker"] = Blob(b, h.Marker.data(), 4);
   o["word10"] = Number(h.Word10);
   o["halfSize"] = tinygltf::Value(
       tinygltf::Value::Array{Number(h.HalfSize.x), Number(h.HalfSize.y), Number(h.HalfSize.z)});
@@ -191,7 +200,7 @@ tinygltf::Value SceneExtras(const CarModel& model) {
   o["colors"] = tinygltf::Value(std::move(colors));
   std::vector<std::uint8_t> header(kFceHeaderSize);
   WriteFceHeader(h, header.data());
-  o["header"] = Blob(header.data(), header.size());
+  o["header"] = Blob(b, header.data(), header.size());
   tinygltf::Value::Object outer;
   outer[kExtrasKey] = tinygltf::Value(std::move(o));
   return tinygltf::Value(std::move(outer));
@@ -279,7 +288,7 @@ void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarMo
   tinygltf::Node node;
   node.name = Windows1252ToUtf8(NameText(h.PartNames[p]));
   node.translation = Translation(h.PartPositions[p]);
-  node.extras = PartExtras(model, p);
+  node.extras = PartExtras(b, model, p);
   if (nt > 0) {
     // Corners with the same position, normal and texture coordinate share one glTF vertex,
     // so that a modelling program sees a connected surface (split only where the texture
@@ -384,10 +393,96 @@ std::vector<std::uint8_t> TexturePng(const CarModel& model) {
   return EncodePngRgba(rgba.data(), side, side);
 }
 
-bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseName,
-                  std::vector<SceneFile>& files, std::string& error) {
+namespace {
+
+// The stand-ins of `b.blobs` in the JSON text [json, json + n) replaced by their texts,
+// appended to `out`. False, with `out` as it was, unless the text holds exactly one stand-in
+// per kept text and nothing else that reads like one (a name with a control character 1 in
+// it would): the caller then writes the file without stand-ins.
+bool SpliceBlobs(const Builder& b, const char* json, std::size_t n, std::vector<std::uint8_t>& out) {
+  static constexpr char kMark[] = "\\u0001";  // what the writer makes of character 1
+  constexpr std::size_t kMarkSize = sizeof kMark - 1;
+  struct Piece {
+    std::size_t from, to;  // the stand-in's digits [from, to)
+    std::size_t blob;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(b.blobs.size());
+  std::vector<bool> seen(b.blobs.size(), false);
+  std::size_t bytes = n;
+  const std::string_view text(json, n);
+  for (std::size_t i = text.find(kMark); i != std::string_view::npos;
+       i = text.find(kMark, i + kMarkSize)) {
+    if (i == 0 || text[i - 1] != '"') return false;
+    std::size_t j = i + kMarkSize, index = 0;
+    const std::size_t digits = j;
+    while (j < n && j - digits < 9 && text[j] >= '0' && text[j] <= '9')
+      index = 10 * index + static_cast<std::size_t>(text[j++] - '0');
+    if (j == digits || j >= n || text[j] != '"' || index >= seen.size() || seen[index])
+      return false;
+    seen[index] = true;
+    pieces.push_back({i, j, index});
+    bytes = bytes - (j - i) + b.blobs[index].size();
+  }
+  if (pieces.size() != b.blobs.size()) return false;
+  out.reserve(out.size() + bytes);
+  std::size_t at = 0;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(json);
+  for (const Piece& piece : pieces) {
+    out.insert(out.end(), p + at, p + piece.from);
+    const std::string& blob = b.blobs[piece.blob];
+    out.insert(out.end(), blob.begin(), blob.end());
+    at = piece.to;
+  }
+  out.insert(out.end(), p + at, p + n);
+  return true;
+}
+
+void PutLittle32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+std::uint32_t GetLittle32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// A .glb made with stand-ins, made again with the texts in its JSON chunk: the same header,
+// padding and binary chunk as the writer makes for the whole JSON. False when the stand-ins
+// do not check out (see SpliceBlobs).
+bool SpliceGlb(const Builder& b, const std::vector<std::uint8_t>& glb,
+               std::vector<std::uint8_t>& out) {
+  if (glb.size() < 20) return false;
+  const std::size_t chunk = GetLittle32(glb.data() + 12);
+  if (chunk > glb.size() - 20) return false;
+  // The writer pads the JSON chunk with spaces; the JSON itself ends in a brace.
+  std::size_t json = chunk;
+  while (json > 0 && glb[20 + json - 1] == ' ') --json;
+  const std::size_t rest = glb.size() - 20 - chunk;  // the binary chunk, its header and all
+  std::vector<std::uint8_t> spliced;
+  if (!SpliceBlobs(b, reinterpret_cast<const char*>(glb.data()) + 20, json, spliced)) return false;
+  const std::size_t padding = (4 - spliced.size() % 4) % 4;
+  const std::size_t total = 20 + spliced.size() + padding + rest;
+  if (total > 0xFFFFFFFFu) return false;
+  out.clear();
+  out.reserve(total);
+  out.insert(out.end(), glb.begin(), glb.begin() + 8);  // magic and version
+  PutLittle32(out, static_cast<std::uint32_t>(total));
+  PutLittle32(out, static_cast<std::uint32_t>(spliced.size() + padding));
+  out.insert(out.end(), glb.begin() + 16, glb.begin() + 20);  // the chunk type
+  out.insert(out.end(), spliced.begin(), spliced.end());
+  out.insert(out.end(), padding, ' ');
+  out.insert(out.end(), glb.end() - static_cast<std::ptrdiff_t>(rest), glb.end());
+  return true;
+}
+
+bool BuildCarGltfOnce(const CarModel& model, bool binary, const std::string& baseName,
+                      bool keepBlobs, std::vector<SceneFile>& files, std::string& error,
+                      bool& spliceFailed) {
+  spliceFailed = false;
   files.clear();
   Builder b;
+  b.keepBlobs = keepBlobs;
   b.gltf.asset.version = "2.0";
   b.gltf.asset.generator = "Vornelle";
 
@@ -427,7 +522,7 @@ bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseNam
     AddDummy(b, model, d);
     scene.nodes.push_back(static_cast<int>(b.gltf.nodes.size()) - 1);
   }
-  scene.extras = SceneExtras(model);
+  scene.extras = SceneExtras(b, model);
   b.gltf.scenes.push_back(std::move(scene));
   b.gltf.defaultScene = 0;
 
@@ -439,9 +534,9 @@ bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseNam
 
   tinygltf::TinyGLTF writer;
   std::vector<std::uint8_t> bytes;
-  // The binary chunk and the extras' text (a third larger than their bytes) make most of it;
-  // room that is not used is never touched.
-  bytes.reserve(3 * binSize + (std::size_t{1} << 20));
+  // The binary chunk and the extras' text (a third larger than their bytes) make most of it,
+  // unless the texts are put in afterwards; room that is not used is never touched.
+  bytes.reserve((keepBlobs ? binSize : 3 * binSize) + (std::size_t{1} << 20));
   ByteSink sink(bytes);
   std::ostream out(&sink);
   if (!writer.WriteGltfSceneToStream(&b.gltf, out, !binary, binary)) {
@@ -459,12 +554,33 @@ bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseNam
     const std::string text = json.dump(2) + "\n";
     bytes.assign(text.begin(), text.end());
   }
+  if (keepBlobs) {
+    std::vector<std::uint8_t> whole;
+    const bool spliced =
+        binary ? SpliceGlb(b, bytes, whole)
+               : SpliceBlobs(b, reinterpret_cast<const char*>(bytes.data()), bytes.size(), whole);
+    if (!spliced) {
+      spliceFailed = true;
+      return false;
+    }
+    bytes = std::move(whole);
+  }
   files.push_back({"", std::move(bytes)});
   if (!binary) {
     if (binSize > 0) files.push_back({baseName + ".bin", std::move(b.bin)});
     if (!png.empty()) files.push_back({baseName + ".png", std::move(png)});
   }
   return true;
+}
+
+}  // namespace
+
+bool BuildCarGltf(const CarModel& model, bool binary, const std::string& baseName,
+                  std::vector<SceneFile>& files, std::string& error) {
+  bool spliceFailed = false;
+  if (BuildCarGltfOnce(model, binary, baseName, true, files, error, spliceFailed)) return true;
+  if (!spliceFailed) return false;
+  return BuildCarGltfOnce(model, binary, baseName, false, files, error, spliceFailed);
 }
 
 }  // namespace vornelle

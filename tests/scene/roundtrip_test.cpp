@@ -156,6 +156,48 @@ TEST(SceneRoundTrip, SampleFileComesBackByteForByte) {
   EXPECT_TRUE(SavedBytes(*back) == file);
 }
 
+// Names holding character 1, written by the JSON writer as "\u0001" just as the exporter's
+// short stand-ins for the extras' base64 texts are, one of them exactly like a stand-in of a
+// text the car has: the names and every text still come back as they were.
+TEST(SceneRoundTrip, NamesLikeTheExtrasStandInsComeBack) {
+  for (const char* name : {"\x01" "0", "\x01" "5", "\x01" "12x", "a\x01" "3"}) {
+    for (bool binary : {true, false}) {
+      SCOPED_TRACE(std::string(binary ? ".glb " : ".gltf ") + (name + 1));
+      std::unique_ptr<CarModel> car = SampleCar();
+      ASSERT_NE(car, nullptr);
+      car->Header.PartNames[1].fill(0);
+      std::strncpy(car->Header.PartNames[1].data(), name, kNameLength - 1);
+      auto back = std::make_unique<CarModel>();
+      ImportedCarInfo info;
+      std::string error;
+      std::vector<SceneFile> files;
+      ASSERT_TRUE(ExportAndImport(*car, binary, *back, info, error, &files)) << error;
+      EXPECT_EQ(info.exactParts, car->PartCount());
+      EXPECT_TRUE(SavedBytes(*back) == SavedBytes(*car));
+      // The name in the file itself (the import takes names from the header's text).
+      const std::vector<std::uint8_t>& bytes = files[0].bytes;
+      std::size_t from = 0, size = bytes.size();
+      if (binary) {
+        ASSERT_GE(bytes.size(), 20u);
+        auto word = [&](std::size_t at) {
+          return static_cast<std::size_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                          bytes[at + 3] << 24);
+        };
+        EXPECT_EQ(word(8), bytes.size());
+        from = 20;
+        size = word(12);
+        EXPECT_EQ(size % 4, 0u);
+        ASSERT_LE(size, bytes.size() - 20);
+      }
+      const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(from);
+      const nlohmann::json j =
+          nlohmann::json::parse(begin, begin + static_cast<std::ptrdiff_t>(size));
+      EXPECT_EQ(j["nodes"][1]["name"], name);
+      EXPECT_EQ(j["meshes"][j["nodes"][1]["mesh"].get<int>()]["name"], name);
+    }
+  }
+}
+
 // A part whose mesh was changed elsewhere (extras kept, positions not) is rebuilt from the
 // mesh instead of being restored from stale extras.
 TEST(SceneRoundTrip, ChangedMeshIsRebuiltNotRestored) {
