@@ -14,7 +14,6 @@
 #include <sstream>
 #include <streambuf>
 #include <string_view>
-#include <unordered_map>
 
 #include "model/text.h"
 #include "model/texture.h"
@@ -271,14 +270,44 @@ struct CornerKey {
 };
 static_assert(sizeof(CornerKey) == 32, "CornerKey has no padding");
 
-struct CornerKeyHash {
-  std::size_t operator()(const CornerKey& k) const {
-    std::uint32_t w[8];
-    std::memcpy(w, &k, sizeof w);
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::uint32_t x : w) h = (h ^ x) * 0x100000001B3ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+std::uint64_t CornerHash(const CornerKey& k) {
+  std::uint32_t w[8];
+  std::memcpy(w, &k, sizeof w);
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (std::uint32_t x : w) h = (h ^ x) * 0x100000001B3ull;
+  return h ^ (h >> 29);
+}
+
+// The glTF vertices of one part, numbered in the order their corners first come: an
+// open-addressing table (at most half full) over the keys kept in that order.
+class CornerTable {
+ public:
+  explicit CornerTable(std::size_t corners) {
+    std::size_t size = 16;
+    while (size < 2 * corners) size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    keys_.reserve(corners);
   }
+  // The number of the vertex of `key`, a new one when no corner before had it.
+  std::uint32_t Find(const CornerKey& key) {
+    std::size_t i = static_cast<std::size_t>(CornerHash(key)) & mask_;
+    while (slots_[i] != 0) {
+      const std::uint32_t v = slots_[i] - 1;
+      if (keys_[v] == key) return v;
+      i = (i + 1) & mask_;
+    }
+    const auto v = static_cast<std::uint32_t>(keys_.size());
+    keys_.push_back(key);
+    slots_[i] = v + 1;
+    return v;
+  }
+  const std::vector<CornerKey>& Keys() const { return keys_; }
+
+ private:
+  std::vector<std::uint32_t> slots_;  // vertex + 1, 0 for none
+  std::vector<CornerKey> keys_;
+  std::size_t mask_ = 0;
 };
 
 void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarModel& model, int p) {
@@ -293,14 +322,8 @@ void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarMo
     // Corners with the same position, normal and texture coordinate share one glTF vertex,
     // so that a modelling program sees a connected surface (split only where the texture
     // has a seam or the normals differ).
-    std::vector<Vector3> positions, normals;
-    std::vector<float> texcoords;
     std::array<std::vector<std::uint32_t>, 4> indices;
-    std::unordered_map<CornerKey, std::uint32_t, CornerKeyHash> shared;
-    shared.reserve(3 * static_cast<std::size_t>(nt));
-    positions.reserve(static_cast<std::size_t>(nv) + 16);
-    normals.reserve(static_cast<std::size_t>(nv) + 16);
-    texcoords.reserve(2 * static_cast<std::size_t>(nv) + 32);
+    CornerTable shared(3 * static_cast<std::size_t>(nt));
     for (int i = 0; i < nt; ++i) {
       const Triangle& t = model.Triangles[first + i];
       const Vector3 inward = ToGltf(t.FaceNormal);
@@ -314,18 +337,19 @@ void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarMo
         key.normal = nv > 0 ? UnitOr(ToGltf(model.Normals[slot + v]), outward) : outward;
         key.s = ToGltfTexcoord(t.U[c]);
         key.t = ToGltfTexcoord(t.V[c]);
-        const auto [it, added] =
-            shared.try_emplace(key, static_cast<std::uint32_t>(positions.size()));
-        if (added) {
-          positions.push_back(key.position);
-          normals.push_back(key.normal);
-          texcoords.push_back(key.s);
-          texcoords.push_back(key.t);
-        }
-        indices[MaterialClass(t.Flags)].push_back(it->second);
+        indices[MaterialClass(t.Flags)].push_back(shared.Find(key));
       }
     }
-    const std::size_t n = positions.size();
+    const std::vector<CornerKey>& keys = shared.Keys();
+    const std::size_t n = keys.size();
+    std::vector<Vector3> positions(n), normals(n);
+    std::vector<float> texcoords(2 * n);
+    for (std::size_t k = 0; k < n; ++k) {
+      positions[k] = keys[k].position;
+      normals[k] = keys[k].normal;
+      texcoords[2 * k] = keys[k].s;
+      texcoords[2 * k + 1] = keys[k].t;
+    }
     tinygltf::Mesh mesh;
     mesh.name = node.name;
     const int position = b.AddVectors(positions, true);
