@@ -6,6 +6,7 @@
 // [SECTION] Messages
 #include "win32/main_window_win32.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -254,6 +255,26 @@ bool Win32Editor::Create(HINSTANCE instance, int show) {
     HWND b = CreateWindowExW(0, kButtonClass, L"", WS_CHILD, 0, 0, 32, 32, window_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     buttons_[id] = b;
+  }
+  // The buttons' tooltips, in the words the Linux window shows.
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&common);
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                              nullptr, instance, nullptr);
+  if (tips) {
+    for (const auto& [id, button] : buttons_) {
+      const std::string text = ButtonToolTip(id);
+      if (text.empty()) continue;
+      std::wstring wide = FromCodePage(text);
+      TOOLINFOW info{};
+      info.cbSize = sizeof info;
+      info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      info.hwnd = window_;
+      info.uId = reinterpret_cast<UINT_PTR>(button);
+      info.lpszText = wide.data();
+      SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
   }
   RECT client{};
   GetClientRect(window_, &client);
