@@ -133,6 +133,33 @@ ClientArea::ClientArea(MainWindow& window) : QWidget(&window), window_(window) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setObjectName("client");
+  moveClock_.start();
+  moveTimer_.setSingleShot(true);
+  moveTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&moveTimer_, &QTimer::timeout, this, [this] { flushMove(); });
+}
+
+bool ClientArea::pacesMoves() const {
+  const Editor& e = window_.editor();
+  // The Surfaces tools work on every point of the stroke (the edge painters paint along it),
+  // and a handle drag parks the pointer after every move (the warp's own move must not take
+  // the place of a real one), so their moves are handled as they come.
+  return e.editing.DragActive && e.model.ModelLoaded && e.view.EditMode != kModeSurfaces &&
+         e.editing.HandleDrag == 0;
+}
+
+void ClientArea::handleMove(QPoint p, int keys) {
+  OnMouseMove(window_.editor(), keys, p.x(), p.y());
+  if (!window_.editor().editing.DragActive) window_.showPointerText(p.x(), p.y());
+  window_.afterEvent();
+}
+
+void ClientArea::flushMove() {
+  moveTimer_.stop();
+  if (!movePending_) return;
+  movePending_ = false;
+  movePacer_.FrameDrawn(moveClock_.nsecsElapsed());
+  handleMove(pendingPoint_, pendingKeys_);
 }
 
 void ClientArea::paintEvent(QPaintEvent* event) {
@@ -179,6 +206,8 @@ void ClientArea::resizeEvent(QResizeEvent*) {
 }
 
 void ClientArea::mousePressEvent(QMouseEvent* event) {
+  flushMove();
+  movePacer_.Reset();
   const QPoint p = event->position().toPoint();
   OnMouseDown(window_.editor(), ButtonOf(event->button()),
               MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
@@ -189,9 +218,20 @@ void ClientArea::mouseMoveEvent(QMouseEvent* event) {
   QPoint p = event->position().toPoint();
   auto* pointer = static_cast<QtPointer*>(window_.editor().platform.pointer);
   if (pointer && pointer->confined()) p = pointer->confine(p);
-  OnMouseMove(window_.editor(), MouseKeys(event->modifiers(), event->buttons()), p.x(), p.y());
-  if (!window_.editor().editing.DragActive) window_.showPointerText(p.x(), p.y());
-  window_.afterEvent();
+  const int keys = MouseKeys(event->modifiers(), event->buttons());
+  if (!pacesMoves()) {
+    flushMove();
+    handleMove(p, keys);
+    return;
+  }
+  pendingPoint_ = p;
+  pendingKeys_ = keys;
+  movePending_ = true;
+  const std::int64_t wait = movePacer_.WaitNs(moveClock_.nsecsElapsed());
+  if (wait == 0)
+    flushMove();
+  else if (!moveTimer_.isActive())
+    moveTimer_.start(static_cast<int>((wait + 999'999) / 1'000'000));
 }
 
 void ClientArea::wheelEvent(QWheelEvent* event) {
@@ -212,6 +252,7 @@ void ClientArea::leaveEvent(QEvent* event) {
 }
 
 void ClientArea::mouseReleaseEvent(QMouseEvent* event) {
+  flushMove();  // the release comes after every move of the drag
   QPoint p = event->position().toPoint();
   auto* pointer = static_cast<QtPointer*>(window_.editor().platform.pointer);
   if (pointer && pointer->confined()) p = pointer->confine(p);

@@ -68,8 +68,20 @@ class ClientArea : public QWidget {
 
  private:
   void paintAboutLines(QPainter& painter, const QRect& viewRect);
+  // A drag's moves are handled at the display's pace: a move that comes before the next frame
+  // is due waits (a later one takes its place; the handlers work from the last point handled,
+  // so nothing of the motion is lost) until the pacer's time, a press or a release.
+  bool pacesMoves() const;
+  void handleMove(QPoint p, int keys);
+  void flushMove();
   MainWindow& window_;
   int wheelRest_ = 0;  // eighths of a degree short of the next notch
+  FramePacer movePacer_;
+  QElapsedTimer moveClock_;
+  QTimer moveTimer_;
+  bool movePending_ = false;
+  QPoint pendingPoint_;
+  int pendingKeys_ = 0;
 };
 
 class MainWindow : public QMainWindow, public WindowHost {

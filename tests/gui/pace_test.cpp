@@ -81,5 +81,57 @@ TEST(PaceGui, OneSecondOfAHeldArrowKeyDrawsAtMostSixtyOneFrames) {
   QTest::keyClick(&window, Qt::Key_End);
 }
 
+TEST(PaceGui, ADragDrawsAtTheDisplaysPaceAndLosesNoneOfItsMotion) {
+  paneltest::EnsureApplication();
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
+  ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
+  RecordingMessages messages;
+  ScriptedDialogs dialogs;
+  RecordingShell shell;
+  EditorOptions options;
+  options.messages = &messages;
+  options.dialogs = &dialogs;
+  options.shell = &shell;
+  options.programDirectory = folder.path().toStdString();
+  options.screenWidth = 1280;
+  options.screenHeight = 1024;
+  auto app = std::make_unique<EditorApp>(options);
+  app->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+  dialogs.file_answers.push_back({true, folder.filePath("demo.fce").toStdString(), 1});
+  app->window().menuAction(kCmdOpen)->trigger();
+  QApplication::processEvents();
+  Editor& editor = app->editor();
+  ASSERT_TRUE(editor.model.ModelLoaded);
+  ASSERT_EQ(editor.view.CameraSubMode, kSubModeTurnCamera);
+
+  // A left-button drag in the Camera/Light mode turns the camera by one quarter degree per
+  // pixel: 400 moves of one pixel each, in bursts of 20 over about 0.3 s.
+  QWidget* client = app->window().client();
+  const int azimuth = editor.view.Cam.Azimuth;
+  QPoint at(kViewLeft + 100, kViewTop + 200);
+  QTest::mousePress(client, Qt::LeftButton, {}, at);
+  const long frames = app->window().framesPresented();
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 400; ++i) {
+    at += QPoint(1, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    if (i % 20 == 19) QTest::qWait(15);  // the moves come over about 0.3 s
+  }
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+  QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+  const long drawn = app->window().framesPresented() - frames;
+  std::printf("drag: 400 moves in %.3f s, %ld frames\n", seconds, drawn);
+  // Every pixel of the motion arrived (the release handles the last waiting move).
+  EXPECT_EQ(editor.view.Cam.Azimuth, WrapAngle(azimuth + 400));
+  EXPECT_LE(static_cast<double>(drawn), 61.0 * seconds + 3.0);
+  EXPECT_GE(drawn, 1);
+}
+
 }  // namespace
 }  // namespace vornelle
