@@ -220,9 +220,13 @@ struct ScreenPoint {
 
 // One entry of the view's back-to-front list: a negative camera-space depth key (0.0 and 1.0
 // are marks while a rectangle selection is dragged) and the index of the triangle.
+// Top and Bottom are the least and greatest screen y of the triangle's corners when the list
+// was made, so that sorting the entries into bands of rows need not go back to the triangle;
+// an entry made elsewhere leaves them not a number, and the renderer reads the corners.
 struct DrawEntry {
   float key = 0.0f;
   std::uint32_t triangle = 0;
+  float Top = NAN, Bottom = NAN;
 };
 
 // Texture: two 512 x 512 copies one after the other, display copy first, then the source

@@ -79,6 +79,7 @@ struct ListContext {
   Vector3 eye;
   bool windows;
   std::size_t slots, triangles;
+  std::size_t drawSlots;  // slots the rasterizer reads: screen points, camera points, intensities
 };
 
 inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first, long long end,
@@ -113,7 +114,16 @@ inline std::uint32_t ListTriangles(const ListContext& c, int p, long long first,
     const float key = static_cast<float>(static_cast<double>(zsum) / 3.0);
     if (key >= 0.0f) continue;
     if (count >= room) break;
-    out[count++] = DrawEntry{key, static_cast<std::uint32_t>(ti)};
+    DrawEntry& e = out[count++];
+    e = DrawEntry{key, static_cast<std::uint32_t>(ti)};
+    if (static_cast<std::size_t>(c0) < c.drawSlots && static_cast<std::size_t>(c1) < c.drawSlots &&
+        static_cast<std::size_t>(c2) < c.drawSlots) {
+      // The same comparisons, in the same order, as the binning's own reading of the corners.
+      const float y0 = model.ScreenPoints[c0].y, y1 = model.ScreenPoints[c1].y,
+                  y2 = model.ScreenPoints[c2].y;
+      e.Top = std::min(std::min(y0, y1), y2);
+      e.Bottom = std::max(std::max(y0, y1), y2);
+    }
   }
   return count;
 }
@@ -138,6 +148,8 @@ void BuildDrawList(View3D& view, CarModel& model) {
   c.windows = (view.ViewFlags & kViewWindows) != 0;
   c.slots = std::min(model.Vertices.size(), model.CameraPoints.size());
   c.triangles = model.Triangles.size();
+  c.drawSlots = std::min(
+      {model.ScreenPoints.size(), model.CameraPoints.size(), model.VertexIntensity.size()});
   DrawEntry* list = model.DrawList.data();
   const std::uint32_t room =
       static_cast<std::uint32_t>(std::min<std::size_t>(model.DrawList.size(), 0xFFFFFFFFu));
@@ -501,14 +513,17 @@ inline std::uint32_t EntryBands(const CarModel& model, const DrawEntry& e, std::
                                 int bands, int bandRows, float steps) {
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   if (e.triangle >= model.Triangles.size()) return kNone;
-  const Triangle& t = model.Triangles[e.triangle];
-  float low = 0.0f, high = 0.0f;
-  for (int k = 0; k < 3; ++k) {
-    const std::int64_t v = static_cast<std::int64_t>(t.VertexBase) + t.Corners[k];
-    if (v < 0 || static_cast<std::uint64_t>(v) >= slots) return kNone;
-    const float y = model.ScreenPoints[v].y;
-    low = k == 0 ? y : std::min(low, y);
-    high = k == 0 ? y : std::max(high, y);
+  float low = e.Top, high = e.Bottom;
+  if (!(low == low) || !(high == high)) {
+    // Not noted when the list was made (or not a number): from the corners.
+    const Triangle& t = model.Triangles[e.triangle];
+    for (int k = 0; k < 3; ++k) {
+      const std::int64_t v = static_cast<std::int64_t>(t.VertexBase) + t.Corners[k];
+      if (v < 0 || static_cast<std::uint64_t>(v) >= slots) return kNone;
+      const float y = model.ScreenPoints[v].y;
+      low = k == 0 ? y : std::min(low, y);
+      high = k == 0 ? y : std::max(high, y);
+    }
   }
   const float magnitude = std::max({std::fabs(low), std::fabs(high), 1.0f});
   const float margin = 2.0f + steps * magnitude * 2.4e-7f;

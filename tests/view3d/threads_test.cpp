@@ -332,6 +332,67 @@ TEST(FrameThreadsTest, RandomScenesGiveTheSameBytesOnAnyNumberOfThreads) {
   }
 }
 
+// A car of 30,000 small triangles over the view, so that its list is binned in several
+// chunks: the same bytes on every thread count; and the same frame again when the rows its
+// list noted per entry are taken away (entries made outside the list, as the selection
+// tests make them), so that the rows noted and the rows read from the corners agree.
+TEST(FrameThreadsTest, ALargeCarGivesTheSameBytesWithTheListsRowsAndWithout) {
+  Random rnd(2027);
+  std::vector<PartSpec> parts(2);
+  for (PartSpec& p : parts) {
+    for (int i = 0; i < 15000; ++i) {
+      TriangleSpec t;
+      const Vector3 c{rnd.Uniform(-1.5f, 1.5f), rnd.Uniform(-0.8f, 0.8f), rnd.Uniform(-1, 1)};
+      auto corner = [&] {
+        return Vector3{c.x + rnd.Uniform(-0.05f, 0.05f), c.y + rnd.Uniform(-0.05f, 0.05f),
+                       c.z + rnd.Uniform(-0.05f, 0.05f)};
+      };
+      t.a = corner(), t.b = corner(), t.c = corner();
+      t.faceNormal = {rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1)};
+      t.flags = rnd.Int(0, 19) == 0 ? 0x020 : rnd.Int(0, 9) == 0 ? kTriangleNoCull : 0;
+      for (int k = 0; k < 3; ++k) {
+        t.u[k] = rnd.Uniform(0, 1);
+        t.v[k] = rnd.Uniform(0, 1);
+      }
+      p.triangles.push_back(t);
+    }
+  }
+  CarModel model = BuildModel(parts);
+  model.TextureLoaded = true;
+  model.TexturePixels.assign(2 * kTexelsPerCopy, 0xFF336699u);
+  Light light;
+  Frames f(300, 220);
+  f.Each([&](View3D& v) {
+    v.Cam.FocalFactor = ComputeFocalFactor(v, v.Cam.FieldOfView);
+    ResetView(v, model);
+    ResetLight(v, light);
+    v.EditMode = kModeParts;
+  });
+  for (std::uint32_t flags : {0x04u, 0x05u, 0x0Eu}) {
+    f.Each([&](View3D& v) { v.ViewFlags = flags; });
+    light.IntensitiesValid = false;
+    ASSERT_EQ(f.Draw(model, light), "") << "flags " << flags;
+    ASSERT_GT(model.DrawListCount, 3u * 4096u) << "the list is binned in several chunks";
+    for (auto& v : f.views) {
+      const std::vector<std::uint32_t> pixels(v->Buffers.Frame.Pixels.begin(),
+                                              v->Buffers.Frame.Pixels.end());
+      const std::vector<float> depths(v->Buffers.Depth.Depths.begin(),
+                                      v->Buffers.Depth.Depths.end());
+      for (std::uint32_t i = 0; i < model.DrawListCount; ++i)
+        model.DrawList[i].Top = model.DrawList[i].Bottom = NAN;
+      FillCanary(*v);
+      RenderFrame(*v, model);
+      EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), v->Buffers.Frame.Pixels.begin()))
+          << v->RenderThreads << " threads, flags " << flags;
+      EXPECT_EQ(std::memcmp(depths.data(), v->Buffers.Depth.Depths.data(),
+                            depths.size() * sizeof(float)),
+                0)
+          << v->RenderThreads << " threads, flags " << flags;
+      TransformScene(*v, model, light);  // the rows noted again for the next view
+    }
+  }
+}
+
 // [SECTION] The pool -------------------------------------------------------------------------
 
 // Every piece runs once, on a worker number below the thread count, for jobs of every size,
