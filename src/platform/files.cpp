@@ -455,9 +455,6 @@ class Posix final : public FileSystem {
                                               options.durable, options.replaceExisting);
   }
   bool Delete(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
-  bool Rename(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0;
-  }
   bool Exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

@@ -492,13 +492,6 @@ class WindowsFileSystem final : public FileSystem {
     SetErrnoFromLastError();
     return false;
   }
-  bool Rename(const std::string& from, const std::string& to) override {
-    if (MoveFileExW(WindowsPath(from).c_str(), WindowsPath(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING))
-      return true;
-    SetErrnoFromLastError();
-    return false;
-  }
   bool Exists(const std::string& path) override {
     return GetFileAttributesW(WindowsPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }

@@ -198,18 +198,6 @@ bool MemoryFileSystem::Delete(const std::string& path) {
   return true;
 }
 
-bool MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  auto it = files.find(from);
-  if (it == files.end()) {
-    errno = ENOENT;
-    return false;
-  }
-  auto bytes = std::move(it->second);
-  files.erase(it);
-  files[to] = std::move(bytes);
-  return true;
-}
-
 bool MemoryFileSystem::Exists(const std::string& path) {
   return files.count(path) > 0 || directories.count(path) > 0;
 }

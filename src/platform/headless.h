@@ -39,7 +39,6 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<ReplacementFile> BeginReplacing(const std::string& path,
                                                   const WriteOptions& options) override;
   bool Delete(const std::string& path) override;
-  bool Rename(const std::string& from, const std::string& to) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override { return directories.count(path) > 0; }
   bool SetCurrentDirectory(const std::string& path) override;

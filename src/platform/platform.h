@@ -135,8 +135,6 @@ class FileSystem {
   virtual std::unique_ptr<ReplacementFile> BeginReplacing(const std::string& path,
                                                           const WriteOptions& options) = 0;
   virtual bool Delete(const std::string& path) = 0;
-  // Replaces `to` by `from` in one step (same folder); false with errno set on failure.
-  virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
   virtual bool SetCurrentDirectory(const std::string& path) = 0;

@@ -320,16 +320,6 @@ void DragRectangleDots(const RasterTarget& target, const View3D& view) {
 
 }  // namespace
 
-void DrawVertexNormals(View3D& view, const CarModel& model, const Triangle& t) {
-  VertexNormals(WholeView(view), model, t);
-}
-
-void DrawLightMarker(View3D& view) { LightMarkerLines(WholeView(view), view); }
-
-void DrawDummyMarkers(View3D& view, const CarModel& model) {
-  DummyMarkerLines(WholeView(view), view, model);
-}
-
 void DrawDragRectangle(View3D& view) { DragRectangleDots(WholeView(view), view); }
 
 namespace {

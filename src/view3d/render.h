@@ -56,10 +56,7 @@ void ClearView(View3D& view);
 // Draw-list entries with a triangle index outside the model are skipped.
 void RenderFrame(View3D& view, const CarModel& model);
 
-// Frame steps, exposed for tests and for the picking code.
-void DrawVertexNormals(View3D& view, const CarModel& model, const Triangle& triangle);
-void DrawLightMarker(View3D& view);
-void DrawDummyMarkers(View3D& view, const CarModel& model);
+// A frame step of its own: the rectangle of a drag selection.
 void DrawDragRectangle(View3D& view);  // dotted 0x00FFFF outline, no depth test
 
 // Key of the current smoothing group of the current part: 0xFFFF when its CurrentGroup is 0

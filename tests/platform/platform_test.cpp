@@ -105,17 +105,10 @@ TEST(MemoryFileSystem, ADiskFullWriteLeavesTheHalfWrittenFileVisible) {
             std::vector<std::string>{"Error: Error:28 (No space left on device) writing '/a'"});
 }
 
-TEST(MemoryFileSystem, CreateOpenRenameDeleteAndInjectedFaults) {
+TEST(MemoryFileSystem, CreateOpenDeleteAndInjectedFaults) {
   RecordingMessages m;
   MemoryFileSystem fs(m);
   fs.files["/old"] = {1};
-  fs.files["/new"] = {2, 2};
-  EXPECT_TRUE(fs.Rename("/new", "/old"));
-  EXPECT_EQ(fs.files["/old"], (std::vector<std::uint8_t>{2, 2}));
-  EXPECT_FALSE(fs.Exists("/new"));
-  errno = 0;
-  EXPECT_FALSE(fs.Rename("/new", "/old"));
-  EXPECT_EQ(errno, ENOENT);
   fs.fail_create.insert("/ro");
   errno = 0;
   EXPECT_EQ(fs.CreateForWriting("/ro"), nullptr);
@@ -197,11 +190,8 @@ TEST_F(PosixFiles, OpeningAFolderOrAMissingFileGivesNothingAndTheReasonInErrno) 
   EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(PosixFiles, RenameReplacesTheTargetInOneStep) {
-  std::ofstream(dir_ + "/a") << "new";
-  std::ofstream(dir_ + "/b") << "old";
-  EXPECT_TRUE(fs_->Rename(dir_ + "/a", dir_ + "/b"));
-  EXPECT_FALSE(fs_->Exists(dir_ + "/a"));
+TEST_F(PosixFiles, ReadWholeFileAndDelete) {
+  std::ofstream(dir_ + "/b") << "new";
   std::vector<std::uint8_t> bytes;
   ASSERT_TRUE(ReadWholeFile(*fs_, messages_, dir_ + "/b", bytes, 100));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new");

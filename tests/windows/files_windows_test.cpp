@@ -196,9 +196,8 @@ TEST_F(WindowsFiles, ReadSeekSizeAndTheReasonsOfARefusedOpen) {
   EXPECT_EQ(errno, kNotARegularFile);
   EXPECT_TRUE(files_->IsDirectory(dir_));
   EXPECT_TRUE(files_->Exists(path));
-  ASSERT_TRUE(files_->Rename(path, dir_ + "/other.bin"));
+  EXPECT_TRUE(files_->Delete(path));
   EXPECT_FALSE(files_->Exists(path));
-  EXPECT_TRUE(files_->Delete(dir_ + "/other.bin"));
   EXPECT_TRUE(Names(dir_).empty());
 }
 
