@@ -251,10 +251,18 @@ int MaterialFor(Builder& b, std::array<int, 4>& made, int cls, int texture) {
 
 // [SECTION] Parts and dummies ----------------------------------------------------------------
 
-Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
+// False, with `out` untouched, for a vector too short or not finite.
+bool Unit(const Vector3& v, Vector3& out) {
   const double x = v.x, y = v.y, z = v.z, n = std::sqrt(x * x + y * y + z * z);
-  if (!(n > 1e-12) || !std::isfinite(n)) return fallback;
-  return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n)};
+  if (!(n > 1e-12) || !std::isfinite(n)) return false;
+  out = {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n)};
+  return true;
+}
+
+Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
+  Vector3 out = fallback;
+  Unit(v, out);
+  return out;
 }
 
 std::vector<double> Translation(const Vector3& memory) {
@@ -280,14 +288,16 @@ std::uint64_t CornerHash(const CornerKey& k) {
 
 // The glTF vertices of one part, numbered in the order their corners first come: an
 // open-addressing table (at most half full) over the keys kept in that order.
+// The table starts at about twice the part's own vertices (most corners share those) and
+// doubles when half full, so it stays small enough for the cache.
 class CornerTable {
  public:
-  explicit CornerTable(std::size_t corners) {
+  explicit CornerTable(std::size_t expected) {
     std::size_t size = 16;
-    while (size < 2 * corners) size *= 2;
+    while (size < 2 * expected) size *= 2;
     slots_.assign(size, 0);
     mask_ = size - 1;
-    keys_.reserve(corners);
+    keys_.reserve(expected);
   }
   // The number of the vertex of `key`, a new one when no corner before had it.
   std::uint32_t Find(const CornerKey& key) {
@@ -300,11 +310,22 @@ class CornerTable {
     const auto v = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
     slots_[i] = v + 1;
+    if (2 * keys_.size() > slots_.size()) Grow();
     return v;
   }
   const std::vector<CornerKey>& Keys() const { return keys_; }
 
  private:
+  void Grow() {
+    slots_.assign(2 * slots_.size(), 0);
+    mask_ = slots_.size() - 1;
+    for (std::size_t v = 0; v < keys_.size(); ++v) {
+      std::size_t i = static_cast<std::size_t>(CornerHash(keys_[v])) & mask_;
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = static_cast<std::uint32_t>(v + 1);
+    }
+  }
+
   std::vector<std::uint32_t> slots_;  // vertex + 1, 0 for none
   std::vector<CornerKey> keys_;
   std::size_t mask_ = 0;
@@ -323,18 +344,36 @@ void AddPart(Builder& b, std::array<int, 4>& materials, int texture, const CarMo
     // so that a modelling program sees a connected surface (split only where the texture
     // has a seam or the normals differ).
     std::array<std::vector<std::uint32_t>, 4> indices;
-    CornerTable shared(3 * static_cast<std::size_t>(nt));
+    for (auto& list : indices) list.reserve(3 * static_cast<std::size_t>(nt));
+    CornerTable shared(static_cast<std::size_t>(nv) + 16);
+    // Each vertex's unit normal once; a vertex whose normal has no direction takes its
+    // triangle's outward face normal, per corner.
+    struct VertexNormal {
+      Vector3 unit;
+      bool has;
+    };
+    std::vector<VertexNormal> vertexNormals(static_cast<std::size_t>(nv));
+    for (int v = 0; v < nv; ++v) {
+      VertexNormal& n = vertexNormals[static_cast<std::size_t>(v)];
+      n.unit = Vector3{};
+      n.has = Unit(ToGltf(model.Normals[slot + v]), n.unit);
+    }
     for (int i = 0; i < nt; ++i) {
       const Triangle& t = model.Triangles[first + i];
-      const Vector3 inward = ToGltf(t.FaceNormal);
-      const Vector3 outward = UnitOr({-inward.x, -inward.y, -inward.z}, {0.0f, 1.0f, 0.0f});
+      auto outward = [&t] {
+        const Vector3 inward = ToGltf(t.FaceNormal);
+        return UnitOr({-inward.x, -inward.y, -inward.z}, {0.0f, 1.0f, 0.0f});
+      };
       for (int j = 0; j < 3; ++j) {
         const int c = kGltfCornerOfMemoryCorner[j];
         int v = t.Corners[c];
         if (v < 0 || v >= nv) v = 0;  // a loaded model has none; a part without vertices neither
         CornerKey key;
         key.position = nv > 0 ? ToGltf(model.Vertices[slot + v]) : Vector3{};
-        key.normal = nv > 0 ? UnitOr(ToGltf(model.Normals[slot + v]), outward) : outward;
+        if (nv > 0 && vertexNormals[static_cast<std::size_t>(v)].has)
+          key.normal = vertexNormals[static_cast<std::size_t>(v)].unit;
+        else
+          key.normal = outward();
         key.s = ToGltfTexcoord(t.U[c]);
         key.t = ToGltfTexcoord(t.V[c]);
         indices[MaterialClass(t.Flags)].push_back(shared.Find(key));
@@ -419,21 +458,27 @@ std::vector<std::uint8_t> TexturePng(const CarModel& model) {
 
 namespace {
 
-// The stand-ins of `b.blobs` in the JSON text [json, json + n) replaced by their texts,
-// appended to `out`. False, with `out` as it was, unless the text holds exactly one stand-in
-// per kept text and nothing else that reads like one (a name with a control character 1 in
-// it would): the caller then writes the file without stand-ins.
-bool SpliceBlobs(const Builder& b, const char* json, std::size_t n, std::vector<std::uint8_t>& out) {
-  static constexpr char kMark[] = "\\u0001";  // what the writer makes of character 1
-  constexpr std::size_t kMarkSize = sizeof kMark - 1;
+// Where the stand-ins of `b.blobs` stand in a JSON text, and the text's size with the
+// base64 texts in their place.
+struct Splice {
   struct Piece {
-    std::size_t from, to;  // the stand-in's digits [from, to)
+    std::size_t from, to;  // the stand-in, from its backslash to the end of its digits
     std::size_t blob;
   };
   std::vector<Piece> pieces;
-  pieces.reserve(b.blobs.size());
+  std::size_t bytes = 0;
+};
+
+// False unless the JSON text [json, json + n) holds exactly one stand-in per kept text and
+// nothing else that reads like one (a name with a control character 1 in it would): the
+// caller then writes the file without stand-ins.
+bool PlanSplice(const Builder& b, const char* json, std::size_t n, Splice& plan) {
+  static constexpr char kMark[] = "\\u0001";  // what the writer makes of character 1
+  constexpr std::size_t kMarkSize = sizeof kMark - 1;
+  plan.pieces.clear();
+  plan.pieces.reserve(b.blobs.size());
+  plan.bytes = n;
   std::vector<bool> seen(b.blobs.size(), false);
-  std::size_t bytes = n;
   const std::string_view text(json, n);
   for (std::size_t i = text.find(kMark); i != std::string_view::npos;
        i = text.find(kMark, i + kMarkSize)) {
@@ -445,20 +490,32 @@ bool SpliceBlobs(const Builder& b, const char* json, std::size_t n, std::vector<
     if (j == digits || j >= n || text[j] != '"' || index >= seen.size() || seen[index])
       return false;
     seen[index] = true;
-    pieces.push_back({i, j, index});
-    bytes = bytes - (j - i) + b.blobs[index].size();
+    plan.pieces.push_back({i, j, index});
+    plan.bytes = plan.bytes - (j - i) + b.blobs[index].size();
   }
-  if (pieces.size() != b.blobs.size()) return false;
-  out.reserve(out.size() + bytes);
-  std::size_t at = 0;
+  return plan.pieces.size() == b.blobs.size();
+}
+
+// The JSON text with the base64 texts in place of their stand-ins, appended to `out`.
+void WriteSplice(const Builder& b, const Splice& plan, const char* json, std::size_t n,
+                 std::vector<std::uint8_t>& out) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(json);
-  for (const Piece& piece : pieces) {
+  std::size_t at = 0;
+  for (const Splice::Piece& piece : plan.pieces) {
     out.insert(out.end(), p + at, p + piece.from);
     const std::string& blob = b.blobs[piece.blob];
-    out.insert(out.end(), blob.begin(), blob.end());
+    const auto* text = reinterpret_cast<const std::uint8_t*>(blob.data());
+    out.insert(out.end(), text, text + blob.size());
     at = piece.to;
   }
   out.insert(out.end(), p + at, p + n);
+}
+
+bool SpliceBlobs(const Builder& b, const char* json, std::size_t n, std::vector<std::uint8_t>& out) {
+  Splice plan;
+  if (!PlanSplice(b, json, n, plan)) return false;
+  out.reserve(out.size() + plan.bytes);
+  WriteSplice(b, plan, json, n, out);
   return true;
 }
 
@@ -473,7 +530,7 @@ std::uint32_t GetLittle32(const std::uint8_t* p) {
 
 // A .glb made with stand-ins, made again with the texts in its JSON chunk: the same header,
 // padding and binary chunk as the writer makes for the whole JSON. False when the stand-ins
-// do not check out (see SpliceBlobs).
+// do not check out (see PlanSplice).
 bool SpliceGlb(const Builder& b, const std::vector<std::uint8_t>& glb,
                std::vector<std::uint8_t>& out) {
   if (glb.size() < 20) return false;
@@ -483,18 +540,19 @@ bool SpliceGlb(const Builder& b, const std::vector<std::uint8_t>& glb,
   std::size_t json = chunk;
   while (json > 0 && glb[20 + json - 1] == ' ') --json;
   const std::size_t rest = glb.size() - 20 - chunk;  // the binary chunk, its header and all
-  std::vector<std::uint8_t> spliced;
-  if (!SpliceBlobs(b, reinterpret_cast<const char*>(glb.data()) + 20, json, spliced)) return false;
-  const std::size_t padding = (4 - spliced.size() % 4) % 4;
-  const std::size_t total = 20 + spliced.size() + padding + rest;
+  const char* text = reinterpret_cast<const char*>(glb.data()) + 20;
+  Splice plan;
+  if (!PlanSplice(b, text, json, plan)) return false;
+  const std::size_t padding = (4 - plan.bytes % 4) % 4;
+  const std::size_t total = 20 + plan.bytes + padding + rest;
   if (total > 0xFFFFFFFFu) return false;
   out.clear();
   out.reserve(total);
   out.insert(out.end(), glb.begin(), glb.begin() + 8);  // magic and version
   PutLittle32(out, static_cast<std::uint32_t>(total));
-  PutLittle32(out, static_cast<std::uint32_t>(spliced.size() + padding));
+  PutLittle32(out, static_cast<std::uint32_t>(plan.bytes + padding));
   out.insert(out.end(), glb.begin() + 16, glb.begin() + 20);  // the chunk type
-  out.insert(out.end(), spliced.begin(), spliced.end());
+  WriteSplice(b, plan, text, json, out);
   out.insert(out.end(), padding, ' ');
   out.insert(out.end(), glb.end() - static_cast<std::ptrdiff_t>(rest), glb.end());
   return true;
