@@ -72,6 +72,15 @@ find_client() {
   return 1
 }
 click() { xdotool mousemove $((cx + $1)) $((cy + $2)) click 1; sleep 0.4; }
+# wait_for NAME: until a window of that name shows (up to 20 s; slow machines take their time).
+wait_for() {
+  for _ in $(seq 80); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && { sleep 0.3; return 0; }
+    sleep 0.25
+  done
+  echo "note: no window named '$1' appeared"
+  return 1
+}
 keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
 
 # 1. The car on the command line; the view against the Linux renderer.
@@ -99,8 +108,9 @@ find_client >/dev/null || true
 "$import" -window root "$work/empty.png"
 "$convert" "$work/empty.png" -crop "32x32+$((cx + 8))+$((cy + 8))" +repage "$work/button.png"
 keys ctrl+o
+wait_for "^Open NFS4 FCE file:"
 xdotool type --delay 40 "opened car.fce"; keys Return
-sleep 1
+wait_for "^Vornelle: opened car.fce"
 keys F6                                  # Parts mode
 click 36 384                             # the X position box: the entry box opens
 keys ctrl+a; xdotool type --delay 40 "0.5"; keys Return
@@ -109,7 +119,7 @@ sleep 1
 click 36 384
 keys ctrl+a; xdotool type --delay 40 "0.75"; keys Return
 keys ctrl+q                              # Quit: "Save FCE file before closing?"
-sleep 1
+wait_for "^Question$"
 keys n                                   # No
 stop
 if [ -f "$work/opened car.fce" ] && ! cmp -s "$root/samples/demo.fce" "$work/opened car.fce"; then
@@ -152,8 +162,9 @@ if [ -n "$linux_editor" ]; then
   if [ -n "$cx" ]; then
     xdotool windowfocus "$window"
     keys ctrl+o
+    wait_for "Open NFS4 FCE file:"
     xdotool type --delay 40 "opened car.fce"; keys Return
-    sleep 1
+    wait_for "^Vornelle: opened car.fce"
     keys F6
     click 36 384
     keys ctrl+a; xdotool type --delay 40 "0.5"; keys Return
@@ -162,7 +173,7 @@ if [ -n "$linux_editor" ]; then
     click 36 384
     keys ctrl+a; xdotool type --delay 40 "0.75"; keys Return
     keys ctrl+q
-    sleep 1
+    wait_for "^Question$"
     keys alt+n                           # No
   fi
   stop
