@@ -528,15 +528,104 @@ bool FloatOf(const tinygltf::Value& v, float& out) {
   return true;
 }
 
+// The long base64 texts of the extras, taken out of the JSON before the library reads it:
+// the library lexes, copies and keeps every character of a string one by one, and these
+// texts are most of the file. Each one's place in the text is given to the library as
+// "\u0001" and the text's number (a string of character 1 and digits); BlobOf decodes the
+// text from where it stands. Used only when the file's JSON holds no "\u0001" of its own,
+// so every such string is one of ours.
+struct TakenTexts {
+  const char* json = nullptr;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // offset and length in `json`
+};
+
+// The members of our extras that hold base64.
+bool IsBlobKey(std::string_view key) {
+  for (const char* k : {"vertices", "normals", "damagedVertices", "damagedNormals", "animation",
+                        "corners", "texcoords", "flags", "smoothing", "header", "marker"})
+    if (key == k) return true;
+  return false;
+}
+
+// The JSON text with the string values of our base64 members of at least kShortestTaken
+// printable characters replaced by stand-ins, their places in `taken`. False (nothing taken) when the
+// text already holds "\u0001" or is not shaped as expected.
+constexpr std::size_t kShortestTaken = 64;
+bool TakeTexts(const char* json, std::size_t n, std::string& out, TakenTexts& taken) {
+  const std::string_view text(json, n);
+  if (text.find("\\u0001") != std::string_view::npos) return false;
+  taken.json = json;
+  taken.ranges.clear();
+  out.clear();
+  out.reserve(n / 8 + 1024);
+  std::string_view lastString;  // the string just closed, when nothing but space followed yet
+  bool afterKeyOf = false;      // a colon followed a string that is one of our keys
+  std::size_t copied = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = json[i];
+    if (c == '"') {
+      // The closing quote: the next one not escaped (behind an even run of backslashes).
+      std::size_t j = i + 1;
+      for (;;) {
+        const void* q = j < n ? std::memchr(json + j, '"', n - j) : nullptr;
+        if (!q) return false;
+        j = static_cast<std::size_t>(static_cast<const char*>(q) - json);
+        std::size_t b = j;
+        while (b > i + 1 && json[b - 1] == '\\') --b;
+        if ((j - b) % 2 == 0) break;
+        ++j;
+      }
+      const std::size_t length = j - i - 1;
+      if (afterKeyOf && length >= kShortestTaken) {
+        // Printable ASCII without escapes: the library would read the text as it stands (and
+        // decoding it later refuses anything but base64, as it would have).
+        unsigned bad = 0;
+        const auto* t = reinterpret_cast<const std::uint8_t*>(json) + i + 1;
+        for (std::size_t k = 0; k < length; ++k)
+          bad |= static_cast<unsigned>(t[k] < 0x20) | static_cast<unsigned>(t[k] >= 0x80) |
+                 static_cast<unsigned>(t[k] == '\\');
+        if (bad == 0) {
+          out.append(json + copied, i + 1 - copied);
+          out += "\\u0001";
+          out += std::to_string(taken.ranges.size());
+          taken.ranges.emplace_back(i + 1, length);
+          copied = j;
+        }
+      }
+      lastString = std::string_view(json + i + 1, length);
+      afterKeyOf = false;
+      i = j;
+      continue;
+    }
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+    afterKeyOf = c == ':' && lastString.data() != nullptr && IsBlobKey(lastString);
+    lastString = std::string_view();
+  }
+  out.append(json + copied, n - copied);
+  return true;
+}
+
 // The bytes of base64 member `key`, exactly `size` of them; a missing member gives false
 // unless `optional` (then `bytes` is empty).
 bool BlobOf(const tinygltf::Value& o, const char* key, std::size_t size, bool optional,
-            std::vector<std::uint8_t>& bytes) {
+            const TakenTexts& taken, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (!o.Has(key)) return optional;
   const tinygltf::Value& v = o.Get(key);
   if (!v.IsString()) return false;
-  return DecodeBase64(v.Get<std::string>(), size, bytes) && bytes.size() == size;
+  const std::string& s = v.Get<std::string>();
+  std::string_view text = s;
+  if (!s.empty() && s[0] == '\x01' && taken.json) {
+    std::size_t index = 0;
+    if (s.size() < 2 || s.size() > 10) return false;
+    for (std::size_t k = 1; k < s.size(); ++k) {
+      if (s[k] < '0' || s[k] > '9') return false;
+      index = 10 * index + static_cast<std::size_t>(s[k] - '0');
+    }
+    if (index >= taken.ranges.size()) return false;
+    text = std::string_view(taken.json + taken.ranges[index].first, taken.ranges[index].second);
+  }
+  return DecodeBase64(text, size, bytes) && bytes.size() == size;
 }
 
 // A part restored from our extras, all arrays in memory form.
@@ -557,7 +646,8 @@ void CopyOut(const std::vector<std::uint8_t>& bytes, void* out) {
 // triangles at the places our export puts them, the same positions, texture coordinates and
 // material flags. False when anything differs (the mesh was changed elsewhere) or the extras
 // are malformed; the part is then rebuilt from the mesh.
-bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPart& part) {
+bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, const TakenTexts& taken,
+                   ExactPart& part) {
   const tinygltf::Value* o = OurExtras(extras);
   if (!o || !o->Has(kExtrasKind) || !o->Get(kExtrasKind).IsString() ||
       o->Get(kExtrasKind).Get<std::string>() != kKindPart || !read.where.plainTranslation)
@@ -588,21 +678,21 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
   part.damaged.resize(nv);
   part.damagedNormals.resize(nv);
   part.animation.assign(nv, 0);
-  if (!BlobOf(*o, "vertices", v12, false, b)) return false;
+  if (!BlobOf(*o, "vertices", v12, false, taken, b)) return false;
   CopyOut(b, part.vertices.data());
-  if (!BlobOf(*o, "normals", v12, false, b)) return false;
+  if (!BlobOf(*o, "normals", v12, false, taken, b)) return false;
   CopyOut(b, part.normals.data());
-  if (!BlobOf(*o, "damagedVertices", v12, true, b)) return false;
+  if (!BlobOf(*o, "damagedVertices", v12, true, taken, b)) return false;
   if (b.empty())
     part.damaged = part.vertices;
   else
     CopyOut(b, part.damaged.data());
-  if (!BlobOf(*o, "damagedNormals", v12, true, b)) return false;
+  if (!BlobOf(*o, "damagedNormals", v12, true, taken, b)) return false;
   if (b.empty())
     part.damagedNormals = part.normals;
   else
     CopyOut(b, part.damagedNormals.data());
-  if (!BlobOf(*o, "animation", 4 * static_cast<std::size_t>(nv), true, b)) return false;
+  if (!BlobOf(*o, "animation", 4 * static_cast<std::size_t>(nv), true, taken, b)) return false;
   CopyOut(b, part.animation.data());
   for (int k = 0; k < nv; ++k) {
     for (const Vector3* v :
@@ -611,10 +701,10 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
   }
 
   std::vector<std::uint8_t> corners, texcoords, flags, smoothing;
-  if (!BlobOf(*o, "corners", 12 * nt, false, corners) ||
-      !BlobOf(*o, "texcoords", 24 * nt, false, texcoords) ||
-      !BlobOf(*o, "flags", 4 * nt, true, flags) ||
-      !BlobOf(*o, "smoothing", 2 * nt, true, smoothing))
+  if (!BlobOf(*o, "corners", 12 * nt, false, taken, corners) ||
+      !BlobOf(*o, "texcoords", 24 * nt, false, taken, texcoords) ||
+      !BlobOf(*o, "flags", 4 * nt, true, taken, flags) ||
+      !BlobOf(*o, "smoothing", 2 * nt, true, taken, smoothing))
     return false;
   part.triangles.assign(nt, Triangle{});
   for (std::size_t i = 0; i < nt; ++i) {
@@ -655,7 +745,8 @@ bool ReadExactPart(const tinygltf::Value& extras, const ReadPart& read, ExactPar
 
 // Scene extras applied onto `header` (which starts as the default) and the file layout the
 // car came from. False (both as they were) when they are missing or malformed.
-bool ReadSceneExtras(const tinygltf::Value& extras, FceHeader& header, FceFormat& format) {
+bool ReadSceneExtras(const tinygltf::Value& extras, const TakenTexts& taken, FceHeader& header,
+                     FceFormat& format) {
   const tinygltf::Value* o = OurExtras(extras);
   if (!o) return false;
   if (!o->Has("format") || !o->Get("format").IsString()) return false;
@@ -663,14 +754,14 @@ bool ReadSceneExtras(const tinygltf::Value& extras, FceHeader& header, FceFormat
   if (layout != "FCE4" && layout != "FCE3") return false;
   FceHeader h;
   std::vector<std::uint8_t> b;
-  if (!BlobOf(*o, "header", kFceHeaderSize, false, b)) return false;
+  if (!BlobOf(*o, "header", kFceHeaderSize, false, taken, b)) return false;
   ReadFceHeader(b.data(), h);
   double v = 0;
   if (!NumberIn(*o, "version", 0, 4294967295.0, v)) return false;
   h.Version = static_cast<std::uint32_t>(v);
   if (!NumberIn(*o, "word10", 0, 4294967295.0, v)) return false;
   h.Word10 = static_cast<std::uint32_t>(v);
-  if (!BlobOf(*o, "marker", 4, false, b)) return false;
+  if (!BlobOf(*o, "marker", 4, false, taken, b)) return false;
   std::memcpy(h.Marker.data(), b.data(), 4);
   if (!NumberIn(*o, "colorCount", 0, kMaxColors, v)) return false;
   h.ColorCount = static_cast<std::uint32_t>(v);
@@ -867,6 +958,41 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
     return false;
   }
 
+  // The long base64 texts of our extras are left out of what the library reads (see
+  // TakenTexts); a .glb is made again around the shorter JSON, with the same binary chunk.
+  TakenTexts taken;
+  std::string json;
+  std::vector<std::uint8_t> glb;
+  const std::uint8_t* parsed = bytes;
+  std::size_t parsedSize = size;
+  if (TakeTexts(reinterpret_cast<const char*>(bytes) + jsonAt, jsonSize, json, taken) &&
+      !taken.ranges.empty()) {
+    if (binary) {
+      const std::size_t padding = (4 - json.size() % 4) % 4;
+      const std::size_t rest = size - jsonAt - jsonSize;
+      const std::size_t total = 20 + json.size() + padding + rest;
+      auto put = [&glb](std::size_t v) {
+        for (int k = 0; k < 4; ++k) glb.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+      };
+      glb.reserve(total);
+      glb.insert(glb.end(), bytes, bytes + 8);  // magic and version
+      put(total);
+      put(json.size() + padding);
+      glb.insert(glb.end(), bytes + 16, bytes + 20);  // the chunk type
+      glb.insert(glb.end(), reinterpret_cast<const std::uint8_t*>(json.data()),
+                 reinterpret_cast<const std::uint8_t*>(json.data()) + json.size());
+      glb.insert(glb.end(), padding, ' ');
+      glb.insert(glb.end(), bytes + jsonAt + jsonSize, bytes + size);
+      parsed = glb.data();
+      parsedSize = glb.size();
+    } else {
+      parsed = reinterpret_cast<const std::uint8_t*>(json.data());
+      parsedSize = json.size();
+    }
+  } else {
+    taken = TakenTexts{};
+  }
+
   Resources resources;
   resources.siblings = &siblings;
   tinygltf::TinyGLTF loader;
@@ -877,11 +1003,11 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
   std::string err, warn;
   bool ok = false;
   try {
-    ok = binary ? loader.LoadBinaryFromMemory(g.get(), &err, &warn, bytes,
-                                              static_cast<unsigned>(size), "")
+    ok = binary ? loader.LoadBinaryFromMemory(g.get(), &err, &warn, parsed,
+                                              static_cast<unsigned>(parsedSize), "")
                 : loader.LoadASCIIFromString(g.get(), &err, &warn,
-                                             reinterpret_cast<const char*>(bytes),
-                                             static_cast<unsigned>(size), "");
+                                             reinterpret_cast<const char*>(parsed),
+                                             static_cast<unsigned>(parsedSize), "");
   } catch (const std::bad_alloc&) {
     error = "Out of memory!";
     return false;
@@ -967,12 +1093,12 @@ bool ReadCarGltf(const std::uint8_t* bytes, std::size_t size, bool binary,
                                     ? g->defaultScene
                                     : 0]
                           .extras,
-                      header, format);
+                      taken, header, format);
   info.sceneExtras = sceneExtras;
   std::vector<ExactPart> exact(parts.size());
   std::vector<bool> isExact(parts.size(), false);
   for (std::size_t p = 0; p < parts.size(); ++p)
-    isExact[p] = sceneExtras && ReadExactPart(g->nodes[parts[p].node].extras, parts[p], exact[p]);
+    isExact[p] = sceneExtras && ReadExactPart(g->nodes[parts[p].node].extras, parts[p], taken, exact[p]);
 
   CollectingMessages messages;
   if (!AllocateModelStorage(model, messages, static_cast<std::uint32_t>(total))) {

@@ -198,6 +198,44 @@ TEST(SceneRoundTrip, NamesLikeTheExtrasStandInsComeBack) {
   }
 }
 
+// The base64 texts of the extras written with JSON escapes (as another program may write
+// them) read as the same texts: every part still comes back exactly.
+TEST(SceneRoundTrip, EscapedExtrasTextsReadAsThePlainOnes) {
+  std::unique_ptr<CarModel> car = SampleCar();
+  ASSERT_NE(car, nullptr);
+  std::vector<SceneFile> files;
+  std::string error;
+  ASSERT_TRUE(BuildCarGltf(*car, false, "car", files, error)) << error;
+  std::string text(files[0].bytes.begin(), files[0].bytes.end());
+  int escaped = 0;
+  for (const char* key : {"\"vertices\": \"", "\"corners\": \"", "\"normals\": \""}) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const std::size_t value = at + std::strlen(key);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(text[value]));
+      text.replace(value, 1, hex);
+      ++escaped;
+    }
+  }
+  ASSERT_GE(escaped, 3 * car->PartCount());
+  SiblingReader siblings = [&](const std::string& name, std::size_t limit,
+                               std::vector<std::uint8_t>& bytes) {
+    for (const SceneFile& f : files)
+      if (f.name == name && f.bytes.size() <= limit) {
+        bytes = f.bytes;
+        return true;
+      }
+    return false;
+  };
+  auto back = std::make_unique<CarModel>();
+  ImportedCarInfo info;
+  ASSERT_TRUE(ReadCarGltf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), false,
+                          siblings, kDefaultWeldTolerance, *back, info, error))
+      << error;
+  EXPECT_EQ(info.exactParts, car->PartCount());
+  EXPECT_TRUE(SavedBytes(*back) == SavedBytes(*car));
+}
+
 // A part whose mesh was changed elsewhere (extras kept, positions not) is rebuilt from the
 // mesh instead of being restored from stale extras.
 TEST(SceneRoundTrip, ChangedMeshIsRebuiltNotRestored) {
