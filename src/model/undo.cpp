@@ -109,18 +109,22 @@ int RestoreSlot(UndoStore& store, UndoTarget& target) {
   const int u = store.UndoIndex;
   if (!store.SlotValid[u] || !store.AreaReady) return 0;
   bool ok = true;
+  UndoRestored what = UndoRestored::Parts;
   switch (store.Mode) {
     case kModeParts:
       ok = RestoreParts(store, target, u);
       break;
     case kModeSurfaces:
       ok = RestoreSurfaces(store, target, u);
+      what = UndoRestored::Surfaces;
       break;
     case kModeDummies:
       ok = RestoreDummies(store, target, u);
+      what = UndoRestored::Dummies;
       break;
     case kModeColors:
       ok = RestoreColors(store, target, u);
+      what = UndoRestored::Colors;
       break;
     default:
       return 1;
@@ -129,6 +133,7 @@ int RestoreSlot(UndoStore& store, UndoTarget& target) {
     store.Shown.Error(kRestoreFailed);
     return 0;
   }
+  store.Hooks.Restored(what);
   return 1;
 }
 

@@ -87,27 +87,26 @@ std::string UndoFileName(int slot);
 
 // [SECTION] Hooks to the layers above the model ----------------------------------------------
 
-// What the store asks of the panels, menus and the colour preview after a restore. The window
-// layer fills it; tests record the calls. Enabling Undo or Redo means the menu item enabled
-// and the toolbar button set to normal; the implementation redraws a button only when its
-// state changes, so the store may repeat a state freely.
+// What a restored state brought back, so that the layers above refresh what shows it from the
+// model: the store itself formats nothing for the panels.
+enum class UndoRestored {
+  Parts,     // the whole car from the slot's file: the part list, the current part's boxes
+  Surfaces,  // smoothing groups, flags and geometry: the group and flag lists
+  Dummies,   // the dummies: their panel and markers
+  Colors,    // the colour presets: their panel and the texture's tint
+};
+
+// What the store tells the menus and the panels. The window layer fills it; tests record the
+// calls. Enabling Undo or Redo means the menu item enabled and the toolbar button set to
+// normal; the implementation redraws a button only when its state changes, so the store may
+// repeat a state freely.
 class UndoHooks {
  public:
   virtual ~UndoHooks() = default;
   virtual void SetUndoEnabled(bool enabled) = 0;  // menu item 1005, button 1203
   virtual void SetRedoEnabled(bool enabled) = 0;  // menu item 1006, button 1204
-  // Parts panel: the part name box and the three position boxes of the current part, the
-  // coordinates already formatted with "%.3f".
-  virtual void ShowPartBoxes(const std::string& name, const std::string& x, const std::string& y,
-                             const std::string& z) = 0;
-  virtual void RefillPartList() = 0;
-  virtual void RefillGroupList() = 0;  // Surfaces panel
-  virtual void SyncFlagList() = 0;     // Surfaces panel
-  // Dummies panel; also rebuilds the dummy markers.
-  virtual void RefreshDummyPanel(bool refill, bool names) = 0;
-  virtual void RefreshColorPanel(bool redraw) = 0;
-  // Tints the drawn texture with preset `preset` (the editing layer's colour operation).
-  virtual void ApplyPresetToTexture(int preset) = 0;
+  // After a successful restore, before Undo and Redo are set.
+  virtual void Restored(UndoRestored what) = 0;
 };
 
 // Hooks that do nothing, for tools that run the store without panels.
@@ -115,14 +114,7 @@ class NoUndoHooks final : public UndoHooks {
  public:
   void SetUndoEnabled(bool) override {}
   void SetRedoEnabled(bool) override {}
-  void ShowPartBoxes(const std::string&, const std::string&, const std::string&,
-                     const std::string&) override {}
-  void RefillPartList() override {}
-  void RefillGroupList() override {}
-  void SyncFlagList() override {}
-  void RefreshDummyPanel(bool, bool) override {}
-  void RefreshColorPanel(bool) override {}
-  void ApplyPresetToTexture(int) override {}
+  void Restored(UndoRestored) override {}
 };
 
 // [SECTION] UndoStore ------------------------------------------------------------------------
@@ -206,10 +198,9 @@ int TakeSnapshot(UndoStore& store, UndoTarget& target, bool initial);
 // the file layer reports one, then "Data couldn't be restored!", returns 0 and leaves the
 // model as it was. Parts: the file is read into a fresh model that replaces the current one
 // only after a successful load (texture and WorkingColors carried over), then CurrentPart,
-// PartFlags and the smoothing data of the slot, ShowPartBoxes, RefillPartList. Surfaces: the
-// data, then vertex normals from the stored face normals, IntensitiesValid = 0,
-// RefillGroupList and SyncFlagList. Dummies: RefreshDummyPanel(true, true). Colors:
-// RefreshColorPanel(true) and ApplyPresetToTexture(CurrentColor).
+// PartFlags and the smoothing data of the slot. Surfaces: the data, then vertex normals from
+// the stored face normals, IntensitiesValid = 0. Dummies and Colors: their records. On
+// success Hooks.Restored names what came back.
 int RestoreSlot(UndoStore& store, UndoTarget& target);
 
 // One step back: UndoIndex moves to the previous slot and RestoreSlot runs. On success Undo

@@ -17,7 +17,6 @@
 
 #include "model/bytes.h"
 #include "model/fce_io.h"
-#include "model/text.h"
 #include "model/undo_internal.h"
 
 namespace vornelle {
@@ -105,8 +104,6 @@ bool SnapshotParts(UndoStore& store, UndoTarget& target, int slot, bool& redoLos
   return true;
 }
 
-std::string FormatCoordinate(float value) { return FixedNumberText(value, 3); }
-
 bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   CarModel& model = target.model;
   const PartsSmoothingKeep& keep = store.PartsSmoothing[slot];
@@ -153,19 +150,6 @@ bool RestoreParts(UndoStore& store, UndoTarget& target, int slot) {
   model = std::move(fresh);
   target.light.IntensitiesValid = false;
 
-  // With every part deleted there is no current part to show.
-  std::string name, x, y, z;
-  if (model.PartCount() > 0) {
-    const int p = model.CurrentPart;
-    const auto& text = model.Header.PartNames[p];
-    name.assign(text.data(), strnlen(text.data(), text.size()));
-    const Vector3& at = model.Header.PartPositions[p];
-    x = FormatCoordinate(at.x);
-    y = FormatCoordinate(at.y);
-    z = FormatCoordinate(0.0f - at.z);  // the file's z, as the boxes show it
-  }
-  store.Hooks.ShowPartBoxes(name, x, y, z);
-  store.Hooks.RefillPartList();
   return true;
 }
 
@@ -372,8 +356,6 @@ bool RestoreSurfaces(UndoStore& store, UndoTarget& target, int slot) {
   GetWords(anim, model.VertexAnimFlags.data(), 3 * nt);
   GetVectors(normals, model.Normals.data(), 3 * nt);
   target.light.IntensitiesValid = false;
-  store.Hooks.RefillGroupList();
-  store.Hooks.SyncFlagList();
   return true;
 }
 
@@ -400,7 +382,6 @@ bool RestoreDummies(UndoStore& store, UndoTarget& target, int slot) {
     model.Header.DummyPositions[d] = GetVector(record + kDummiesRecordPositions + 12 * d);
   for (int d = 0; d < kMaxDummies; ++d)
     std::memcpy(model.Header.DummyNames[d].data(), record + kDummiesRecordNames + kNameLength * d, kNameLength);
-  store.Hooks.RefreshDummyPanel(true, true);
   return true;
 }
 
@@ -428,8 +409,6 @@ bool RestoreColors(UndoStore& store, UndoTarget& target, int slot) {
     for (int c = 0; c < kMaxColors; ++c)
       std::memcpy(model.WorkingColors[t][c].data(), record + kColorsRecordTables + 64 * t + 4 * c, 4);
   for (int t = 0; t < 4; ++t) model.Header.ColorTable(t) = store.HeaderColors[slot][t];
-  store.Hooks.RefreshColorPanel(true);
-  store.Hooks.ApplyPresetToTexture(model.CurrentColor);
   return true;
 }
 

@@ -99,20 +99,18 @@ struct FileDialogSetup {
 
 struct Editor;
 
-// The undo store's requests, answered by the panels and the menu (ui/undo_hooks.cpp).
+// The undo store's news, answered by the panels and the menu (ui/undo_hooks.cpp): after a
+// restore the panels show what came back, read from the model.
 class WindowUndoHooks final : public UndoHooks {
  public:
   explicit WindowUndoHooks(Editor& editor) : editor_(editor) {}
   void SetUndoEnabled(bool enabled) override;
   void SetRedoEnabled(bool enabled) override;
-  void ShowPartBoxes(const std::string& name, const std::string& x, const std::string& y,
-                     const std::string& z) override;
-  void RefillPartList() override;
-  void RefillGroupList() override;
-  void SyncFlagList() override;
-  void RefreshDummyPanel(bool refill, bool names) override;
-  void RefreshColorPanel(bool redraw) override;
-  void ApplyPresetToTexture(int preset) override;
+  // Parts: the part list refilled and the current part's name and position (the file's z)
+  // in the boxes, all four empty without a part. Surfaces: the group and flag lists.
+  // Dummies: their panel and markers. Colors: their panel and the texture tinted with the
+  // current preset.
+  void Restored(UndoRestored what) override;
 
  private:
   Editor& editor_;

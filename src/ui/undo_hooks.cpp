@@ -1,6 +1,8 @@
 // The undo store's requests to the menu, the toolbar and the panels.
 #include "editing/colors.h"
+#include "model/text.h"
 #include "ui/editor.h"
+#include "ui/entry_boxes.h"
 #include "ui/main_window.h"
 #include "ui/panels.h"
 #include "ui/toolbar.h"
@@ -17,27 +19,41 @@ void WindowUndoHooks::SetRedoEnabled(bool enabled) {
   SetButtonState(editor_, 1204, enabled ? kButtonNormal : kButtonDisabled);
 }
 
-void WindowUndoHooks::ShowPartBoxes(const std::string& name, const std::string& x,
-                                    const std::string& y, const std::string& z) {
-  Controls* controls = editor_.platform.controls;
-  if (!controls) return;
-  controls->SetText(kNameBox, name);
-  controls->SetText(kValueBoxX, x);
-  controls->SetText(kValueBoxY, y);
-  controls->SetText(kValueBoxZ, z);
-}
-
-void WindowUndoHooks::RefillPartList() { vornelle::RefillPartList(editor_); }
-void WindowUndoHooks::RefillGroupList() { vornelle::RefillGroupList(editor_); }
-void WindowUndoHooks::SyncFlagList() { vornelle::SyncFlagList(editor_); }
-void WindowUndoHooks::RefreshDummyPanel(bool refill, bool names) {
-  vornelle::RefreshDummyPanel(editor_, refill, names);
-}
-void WindowUndoHooks::RefreshColorPanel(bool redraw) {
-  vornelle::RefreshColorPanel(editor_, redraw);
-}
-void WindowUndoHooks::ApplyPresetToTexture(int preset) {
-  if (editor_.model.TextureLoaded) vornelle::ApplyPresetToTexture(editor_.model, preset);
+void WindowUndoHooks::Restored(UndoRestored what) {
+  Editor& e = editor_;
+  switch (what) {
+    case UndoRestored::Parts: {
+      if (Controls* controls = e.platform.controls) {
+        // With every part deleted there is no current part to show.
+        std::string name, x, y, z;
+        if (e.model.HasCurrentPart()) {
+          const int p = e.model.CurrentPart;
+          name = NameText(e.model.Header.PartNames[p]);
+          const Vector3& at = e.model.Header.PartPositions[p];
+          x = FormatPanelNumber(at.x);
+          y = FormatPanelNumber(at.y);
+          z = FormatPanelNumber(0.0f - at.z);  // the file's z, as the boxes show it
+        }
+        controls->SetText(kNameBox, name);
+        controls->SetText(kValueBoxX, x);
+        controls->SetText(kValueBoxY, y);
+        controls->SetText(kValueBoxZ, z);
+      }
+      RefillPartList(e);
+      break;
+    }
+    case UndoRestored::Surfaces:
+      RefillGroupList(e);
+      SyncFlagList(e);
+      break;
+    case UndoRestored::Dummies:
+      RefreshDummyPanel(e, true, true);
+      break;
+    case UndoRestored::Colors:
+      RefreshColorPanel(e, true);
+      if (e.model.TextureLoaded) ApplyPresetToTexture(e.model, e.model.CurrentColor);
+      break;
+  }
 }
 
 }  // namespace vornelle

@@ -33,21 +33,9 @@ class RecordingHooks final : public UndoHooks {
     redo = enabled;
     calls.push_back(std::string("redo ") + (enabled ? "on" : "off"));
   }
-  void ShowPartBoxes(const std::string& name, const std::string& x, const std::string& y,
-                     const std::string& z) override {
-    calls.push_back("part boxes " + name + " " + x + " " + y + " " + z);
-  }
-  void RefillPartList() override { calls.push_back("RefillPartList"); }
-  void RefillGroupList() override { calls.push_back("RefillGroupList"); }
-  void SyncFlagList() override { calls.push_back("SyncFlagList"); }
-  void RefreshDummyPanel(bool refill, bool names) override {
-    calls.push_back(std::string("RefreshDummyPanel ") + (refill ? "1" : "0") + (names ? "1" : "0"));
-  }
-  void RefreshColorPanel(bool redraw) override {
-    calls.push_back(std::string("RefreshColorPanel ") + (redraw ? "1" : "0"));
-  }
-  void ApplyPresetToTexture(int preset) override {
-    calls.push_back("ApplyPresetToTexture " + std::to_string(preset));
+  void Restored(UndoRestored what) override {
+    const char* names[] = {"parts", "surfaces", "dummies", "colors"};
+    calls.push_back(std::string("restored ") + names[static_cast<int>(what)]);
   }
 
   bool undo = true, redo = true;  // deliberately wrong until the store sets them
@@ -546,7 +534,7 @@ TEST(Undo, SurfacesRestoreGivesBackTheNormalsAndRefreshesThePanel) {
     }
   EXPECT_FALSE(rig.light.IntensitiesValid);
   EXPECT_EQ(rig.hooks.calls,
-            (std::vector<std::string>{"RefillGroupList", "SyncFlagList", "undo off", "redo on"}));
+            (std::vector<std::string>{"restored surfaces", "undo off", "redo on"}));
 }
 
 // A weld changes a part's vertex count and with it the model's total; undo and redo bring
@@ -577,16 +565,15 @@ TEST(Undo, DummiesAndColorsRestoreRefreshTheirPanels) {
   rig.EditAndSnapshot(kModeDummies, 1);
   rig.hooks.calls.clear();
   ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
-  EXPECT_EQ(rig.hooks.calls.front(), "RefreshDummyPanel 11");
+  EXPECT_EQ(rig.hooks.calls.front(), "restored dummies");
   EndUndoHistory(rig.store, kModeDummies);
 
   rig.Enter(kModeColors);
   rig.EditAndSnapshot(kModeColors, 17);  // CurrentColor becomes 17 % 2 = 1
   rig.hooks.calls.clear();
   ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
-  ASSERT_GE(rig.hooks.calls.size(), 2u);
-  EXPECT_EQ(rig.hooks.calls[0], "RefreshColorPanel 1");
-  EXPECT_EQ(rig.hooks.calls[1], "ApplyPresetToTexture 0");
+  ASSERT_GE(rig.hooks.calls.size(), 1u);
+  EXPECT_EQ(rig.hooks.calls[0], "restored colors");
   EXPECT_EQ(rig.model.CurrentColor, 0);
 }
 
@@ -656,10 +643,8 @@ TEST(Undo, PartsUndoBringsBackADeletedPartAndShowsTheCurrentPart) {
   ASSERT_EQ(rig.model.TexturePixels.size(), 2 * kTexelsPerCopy);
   EXPECT_EQ(rig.model.TexturePixels[12345], 0x11223344u);
   EXPECT_EQ(rig.model.WorkingColors[1][1], (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
-  ASSERT_GE(rig.hooks.calls.size(), 2u);
-  // The boxes show the file's z; memory holds it negated.
-  EXPECT_EQ(rig.hooks.calls[0], "part boxes :P0 0.000 0.250 1.000");
-  EXPECT_EQ(rig.hooks.calls[1], "RefillPartList");
+  ASSERT_GE(rig.hooks.calls.size(), 1u);
+  EXPECT_EQ(rig.hooks.calls[0], "restored parts");
 
   ASSERT_EQ(RedoStep(rig.store, rig.target), 1);
   EXPECT_EQ(Fingerprint(kModeParts, rig.model), two);
@@ -709,8 +694,7 @@ TEST(Undo, PartsStateWithoutPartsRedoesAndUndoes) {
   EXPECT_TRUE(rig.model.ModelLoaded);
   EXPECT_EQ(rig.model.PartCount(), 0);
   EXPECT_EQ(rig.model.Header.TriangleCount, 0u);
-  // No part: the name and position boxes are emptied.
-  EXPECT_NE(std::find(rig.hooks.calls.begin(), rig.hooks.calls.end(), "part boxes    "),
+  EXPECT_NE(std::find(rig.hooks.calls.begin(), rig.hooks.calls.end(), "restored parts"),
             rig.hooks.calls.end());
   ASSERT_EQ(UndoStep(rig.store, rig.target), 1);
   EXPECT_EQ(Fingerprint(kModeParts, rig.model), one);

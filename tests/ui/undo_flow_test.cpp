@@ -1,8 +1,11 @@
 // The undo history as the window runs it: one state per edit that reaches the window
 // (a panel command or a mouse release), none for selections, restarts on mode switches and
 // saves, the end on an open, and the Undo and Redo items and buttons that follow it.
+#include <algorithm>
 #include <functional>
 
+#include "editing/colors.h"
+#include "model/text.h"
 #include "panel_fixture.h"
 
 namespace vornelle {
@@ -300,6 +303,49 @@ TEST_F(UndoFlow, AClickWithoutAMoveTakesNoState) {
     EXPECT_FALSE(model().Modified);
     EXPECT_TRUE(Grayed(kCmdUndo));
   }
+}
+
+}  // namespace
+}  // namespace vornelle
+
+namespace vornelle {
+namespace {
+
+// After a restore the window shows what came back, read from the model: the store hands it
+// no text of its own.
+TEST_F(UndoFlow, ARestoredStateIsShownFromTheModel) {
+  Mode(kModeParts);
+  CarModel& m = model();
+  ASSERT_GT(m.PartCount(), 1);
+  m.CurrentPart = 1;
+  m.Header.PartPositions[1] = {1.25f, -0.5f, 2.0f};
+  editor->undoHooks.Restored(UndoRestored::Parts);
+  EXPECT_EQ(C(kNameBox).text, NameText(m.Header.PartNames[1]));
+  EXPECT_EQ(C(kValueBoxX).text, "1.250");
+  EXPECT_EQ(C(kValueBoxY).text, "-0.500");
+  EXPECT_EQ(C(kValueBoxZ).text, "-2.000");  // the file's z: memory holds it negated
+
+  // Without a part the four boxes are empty.
+  const std::uint32_t parts = m.Header.PartCount;
+  m.Header.PartCount = 0;
+  editor->undoHooks.Restored(UndoRestored::Parts);
+  for (int box : {kNameBox, kValueBoxX, kValueBoxY, kValueBoxZ}) EXPECT_EQ(C(box).text, "");
+  m.Header.PartCount = parts;
+
+  // Colors: the drawn texture is tinted with the restored current preset.
+  ASSERT_TRUE(m.TextureLoaded);
+  ASSERT_GT(m.Header.ColorCount, 1u);
+  m.CurrentColor = 1;
+  std::fill(m.TexturePixels.begin(), m.TexturePixels.begin() + kTexelsPerCopy, 0u);
+  CarModel tinted;
+  tinted.Header.ColorCount = m.Header.ColorCount;
+  tinted.WorkingColors = m.WorkingColors;
+  tinted.TextureLoaded = true;
+  tinted.TexturePixels.assign(m.TexturePixels.begin(), m.TexturePixels.end());
+  ApplyPresetToTexture(tinted, 1);
+  editor->undoHooks.Restored(UndoRestored::Colors);
+  EXPECT_TRUE(std::equal(m.TexturePixels.begin(), m.TexturePixels.begin() + kTexelsPerCopy,
+                         tinted.TexturePixels.begin()));
 }
 
 }  // namespace
