@@ -57,10 +57,15 @@ JsonShape JsonShapeOf(const std::uint8_t* text, std::size_t size, int depthLimit
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t c = text[i];
     if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
+      // To the next quote that is not escaped (behind an even run of backslashes) in one
+      // search: the strings are most of the text.
+      const void* q = std::memchr(text + i, '"', size - i);
+      if (!q) break;
+      std::size_t j = static_cast<std::size_t>(static_cast<const std::uint8_t*>(q) - text);
+      std::size_t b = j;
+      while (b > i && text[b - 1] == '\\') --b;
+      if ((j - b) % 2 == 0) inString = false;
+      i = j;
       continue;
     }
     if (c == '"') {
