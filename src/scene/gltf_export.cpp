@@ -278,11 +278,15 @@ struct CornerKey {
 };
 static_assert(sizeof(CornerKey) == 32, "CornerKey has no padding");
 
+// Only where a key sits in the table depends on it, never which vertex a corner gets: four
+// independent products (no chain of eight multiplications), folded and mixed once.
 std::uint64_t CornerHash(const CornerKey& k) {
-  std::uint32_t w[8];
+  std::uint64_t w[4];
   std::memcpy(w, &k, sizeof w);
-  std::uint64_t h = 0x9E3779B97F4A7C15ull;
-  for (std::uint32_t x : w) h = (h ^ x) * 0x100000001B3ull;
+  std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^
+                    (w[2] * 0x165667B19E3779F9ull) ^ (w[3] * 0xD6E8FEB86659FD93ull);
+  h ^= h >> 32;
+  h *= 0xBF58476D1CE4E5B9ull;
   return h ^ (h >> 29);
 }
 
