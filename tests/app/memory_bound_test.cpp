@@ -15,23 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
+
 namespace vornelle {
 namespace {
 
 constexpr std::size_t kMB = 1000000;
 
-// The sanitizers reserve terabytes of address space: a limit on it says nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
 
 struct Outcome {
   bool exited = false;
