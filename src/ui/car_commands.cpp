@@ -34,7 +34,7 @@ namespace {
 // Saves the car for the user: the presets edited in the Colors mode go into the header's
 // colour tables first, so they reach the file.
 bool WriteModelFile(Editor& e, const std::string& target, FceFormat format,
-                           const SaveOptions& options) {
+                    const SaveOptions& options) {
   // The driver test swings the current part; the file and the undo state that follows the
   // save get it at rest.
   if (e.view.AnimationFlags & kDriverMovement) StopAnimation(e);
@@ -158,9 +158,8 @@ void OpenChosenFile(Editor& e, const std::string& path) {
     SetTitle(e, oldWindowTitle);
   } else {
     ShowStatus(e, "Could not open " + FileTitleOf(path));
-    for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019,
-                   1020, kCmdLoadTexture, kCmdExportCar, kCmdUpdateCar})
-      EnableMenuItem(e, id, false);
+    for (int id : kCarCommands) EnableMenuItem(e, id, false);
+    EnableMenuItem(e, kCmdTextures, false);
     EnableGameCheckItems(e, false);
     // No model: no panel may act on the released one.
     ShowPanel(e, e.view.EditMode, false);
@@ -187,7 +186,6 @@ void CommandOpen(Editor& e) {
   SyncToolbarWithMenu(e);
   RedrawView(e);
 }
-
 
 // File > Load texture...: the texture dialog; a texture that was read becomes the car's and
 // is shown; one that could not be read leaves the car without a texture.
@@ -238,11 +236,9 @@ void CommandRecentFile(Editor& e, int index) {
   OpenFileByName(e, path);
 }
 
-
 // [SECTION] Saving ---------------------------------------------------------------------------
 
-bool SaveTo(Editor& e, const std::string& target, FceFormat format,
-            const SaveOptions& options) {
+bool SaveTo(Editor& e, const std::string& target, FceFormat format, const SaveOptions& options) {
   const TextureHome texture = e.car.texture;
   const std::string texturePath = e.car.texturePath;
   if (!WriteModelFile(e, target, format, options)) return false;
@@ -265,8 +261,8 @@ bool SaveTo(Editor& e, const std::string& target, FceFormat format,
 }
 
 void CommandSaveAs(Editor& e) {
-  e.DialogTitle = e.model.SourceFormat == FceFormat::Fce3 ? "Save NFS3 FCE file as:"
-                                                          : "Save NFS4 FCE file as:";
+  e.DialogTitle =
+      e.model.SourceFormat == FceFormat::Fce3 ? "Save NFS3 FCE file as:" : "Save NFS4 FCE file as:";
   // The filters choose the format; the dialog starts at the one the car came from.
   // A car from an archive starts at the archive filter, which keeps the car's own format.
   e.FceSaveDialog.filter_index = !e.car.entry.empty()                      ? 3

@@ -61,12 +61,25 @@ constexpr int kRecentFileCount = 8;
 
 // Buttons: 1200..1225 and 1230..1266 (1226..1229 do not exist).
 constexpr int kButtonFirst = 1200;
+constexpr int kButtonOpen = 1200;
+constexpr int kButtonSave = 1201;
+constexpr int kButtonSaveAs = 1202;
+constexpr int kButtonUndo = 1203;
+constexpr int kButtonRedo = 1204;
 constexpr int kButtonLast = 1266;
 constexpr int kButtonCount = kButtonLast - kButtonFirst + 1;  // state bytes, gaps included
 constexpr int kButtonHelp = 1225;
 constexpr int kButtonModeFirst = 1230;
 constexpr int kButtonViewFlagFirst = 1235;  // 1235..1238 for 0x01, 0x02, 0x04, 0x08
 inline bool IsButtonId(int id) { return (id >= 1200 && id <= 1225) || (id >= 1230 && id <= 1266); }
+
+// The menu items that act on a loaded car: enabled when one is opened or imported, grayed
+// when none is left (Textures follows whether the car has a texture).
+constexpr std::array<int, 16> kCarCommands = {
+    kCmdSave,          kCmdSaveAs,        kCmdModeFirst,          kCmdModeFirst + 1,
+    kCmdModeFirst + 2, kCmdModeFirst + 3, kCmdModeFirst + 4,      kCmdWireframes,
+    kCmdSolid,         kCmdNormals,       kCmdTransparentWindows, kCmdSolidWindows,
+    kCmdHideWindows,   kCmdLoadTexture,   kCmdExportCar,          kCmdUpdateCar};
 
 // Button state bytes: bit 0 pushed, bit 1 disabled.
 constexpr int kButtonNormal = 0;
@@ -156,16 +169,16 @@ struct Editor {
   // The car on screen: its file (or archive and entry), format and texture; car.file is ""
   // while no car is loaded and for an imported car that has no file yet.
   CarSource car;
-  std::string FileTitle;               // title of the last chosen or opened file
-  std::string WindowTitle;             // "" until the first load attempt
-  std::string DialogTitle;             // title of the next file dialog
-  std::string ModelPath;               // the FCE dialogs' file name; the path Open opens
-  FileDialogSetup FceOpenDialog;       // its path is ModelPath (copied in and out)
-  FileDialogSetup FceSaveDialog;       // the same
-  FileDialogSetup TextureDialog;       // its path is car.texturePath
-  FileDialogSetup PartFileDialog;      // path: the part file path; filter 1 OBJ, 2 DXF
-  FileDialogSetup CarExportDialog;     // filter 1 .glb, 2 .gltf, 3 .obj
-  FileDialogSetup CarImportDialog;     // .glb and .gltf
+  std::string FileTitle;            // title of the last chosen or opened file
+  std::string WindowTitle;          // "" until the first load attempt
+  std::string DialogTitle;          // title of the next file dialog
+  std::string ModelPath;            // the FCE dialogs' file name; the path Open opens
+  FileDialogSetup FceOpenDialog;    // its path is ModelPath (copied in and out)
+  FileDialogSetup FceSaveDialog;    // the same
+  FileDialogSetup TextureDialog;    // its path is car.texturePath
+  FileDialogSetup PartFileDialog;   // path: the part file path; filter 1 OBJ, 2 DXF
+  FileDialogSetup CarExportDialog;  // filter 1 .glb, 2 .gltf, 3 .obj
+  FileDialogSetup CarImportDialog;  // .glb and .gltf
   // The last files opened or saved, newest first, at most kRecentFileCount; the window keeps
   // them in its Qt settings between runs.
   std::vector<std::string> RecentFiles;

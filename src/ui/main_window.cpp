@@ -20,9 +20,9 @@
 #include "editing/mouse_editing.h"
 #include "editing/selection.h"
 #include "editing/view_control.h"
+#include "ui/background.h"
 #include "ui/car_commands.h"
 #include "ui/car_exchange.h"
-#include "ui/background.h"
 #include "ui/game_check.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
@@ -283,9 +283,7 @@ bool OnClose(Editor& editor) {
 // [SECTION] Commands -------------------------------------------------------------------------
 
 void ShowNewModel(Editor& e) {
-  for (int id : {1001, 1002, 1008, 1009, 1010, 1011, 1012, 1013, 1014, 1016, 1018, 1019, 1020,
-                 kCmdLoadTexture, kCmdExportCar, kCmdUpdateCar})
-    EnableMenuItem(e, id, true);
+  for (int id : kCarCommands) EnableMenuItem(e, id, true);
   EnableGameCheckItems(e, true);
   if (e.model.TextureLoaded) {
     EnableMenuItem(e, kCmdTextures, true);
@@ -500,23 +498,25 @@ void MenuCommand(Editor& e, int id) {
 // The menu item a button stands for, 0 for panel buttons.
 int MenuItemOfButton(int id) {
   switch (id) {
-    case 1200:
+    case kButtonOpen:
       return kCmdOpen;
-    case 1201:
+    case kButtonSave:
       return kCmdSave;
-    case 1202:
+    case kButtonSaveAs:
       return kCmdSaveAs;
-    case 1203:
+    case kButtonUndo:
       return kCmdUndo;
-    case 1204:
+    case kButtonRedo:
       return kCmdRedo;
-    case 1225:
+    case kButtonHelp:
       return kCmdHelp;
     default:
       break;
   }
-  if (id >= 1230 && id <= 1234) return id - 1230 + kCmdModeFirst;
-  if (id >= 1235 && id <= 1238) return id - 1235 + kCmdWireframes;
+  if (id >= kButtonModeFirst && id <= kButtonModeFirst + 4)
+    return id - kButtonModeFirst + kCmdModeFirst;
+  if (id >= kButtonViewFlagFirst && id <= kButtonViewFlagFirst + 3)
+    return id - kButtonViewFlagFirst + kCmdWireframes;
   return 0;
 }
 

@@ -11,12 +11,12 @@ namespace vornelle {
 
 void WindowUndoHooks::SetUndoEnabled(bool enabled) {
   EnableMenuItem(editor_, kCmdUndo, enabled);
-  SetButtonState(editor_, 1203, enabled ? kButtonNormal : kButtonDisabled);
+  SetButtonState(editor_, kButtonUndo, enabled ? kButtonNormal : kButtonDisabled);
 }
 
 void WindowUndoHooks::SetRedoEnabled(bool enabled) {
   EnableMenuItem(editor_, kCmdRedo, enabled);
-  SetButtonState(editor_, 1204, enabled ? kButtonNormal : kButtonDisabled);
+  SetButtonState(editor_, kButtonRedo, enabled ? kButtonNormal : kButtonDisabled);
 }
 
 void WindowUndoHooks::Restored(UndoRestored what) {
