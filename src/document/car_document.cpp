@@ -102,6 +102,7 @@ int ChooseModelEntry(const LoadedArchive& archive, const std::string& named, Mes
     messages.Error("Car archive '" + title + "' holds no FCE model!");
     return -1;
   }
+  if (models.size() == 1) return models[0];  // the only model, whatever its name
   std::vector<std::string> names;
   int preselected = 0;
   for (std::size_t i = 0; i < models.size(); ++i) {

@@ -77,8 +77,7 @@ struct OpenedCar {
 };
 
 // Loads the car that `path` names into `model` (a fresh one; CurrentPart is kept when the car
-// has that part). "A.viv" opens car.fce when it is the archive's only FCE entry, else asks
-// `choose`; "A.viv:NAME.fce" opens that entry without asking. The boxes are those of
+// has that part). "A.viv" opens its only FCE entry, else asks `choose`; "A.viv:NAME.fce" opens that entry without asking. The boxes are those of
 // LoadModelFile and ReadCarArchive, "Car archive 'A.viv' holds no FCE model!" and "Car
 // archive 'A.viv' has no entry 'NAME' (its FCE models: ...)!". False when nothing was
 // loaded; `opened` then holds nothing of use.

@@ -141,7 +141,9 @@ TEST_F(ArchiveWindow, UndoAndTheSaveQuestionWorkAsForPlainFiles) {
 TEST_F(ArchiveWindow, AListAsksWhichModelWhenTheArchiveDoesNotMakeItPlain) {
   const Bytes fce = SampleFile("demo.fce");
   hp.files.files["/viv/two.viv"] = Pack({{"car.fce", fce}, {"DASH.FCE", fce}, {"carp.txt", {1}}});
-  hp.files.files["/viv/other.viv"] = Pack({{"carp.txt", {1}}, {"mine.fce", fce}});
+  hp.files.files["/viv/other.viv"] =
+      Pack({{"carp.txt", {1}}, {"mine.fce", fce}, {"yours.fce", fce}});
+  hp.files.files["/viv/only.viv"] = Pack({{"carp.txt", {1}}, {"mine.fce", fce}});
 
   hp.dialogs.list_answers = {1};
   Open("/viv/two.viv");
@@ -157,7 +159,8 @@ TEST_F(ArchiveWindow, AListAsksWhichModelWhenTheArchiveDoesNotMakeItPlain) {
   // No car.fce: the list too. Cancelling it leaves the car on screen with its title.
   Open("/viv/other.viv");
   ASSERT_EQ(hp.dialogs.list_requests.size(), 2u);
-  EXPECT_EQ(hp.dialogs.list_requests[1].items, (std::vector<std::string>{"mine.fce"}));
+  EXPECT_EQ(hp.dialogs.list_requests[1].items,
+            (std::vector<std::string>{"mine.fce", "yours.fce"}));
   EXPECT_TRUE(editor->model.ModelLoaded);
   EXPECT_EQ(editor->ModelPath, "/viv/two.viv");
   EXPECT_EQ(editor->car.entry, "DASH.FCE");
@@ -170,6 +173,13 @@ TEST_F(ArchiveWindow, AListAsksWhichModelWhenTheArchiveDoesNotMakeItPlain) {
   const ArchiveListing listing = List(saved);
   EXPECT_EQ(Entry(saved, listing, 0), fce);
   EXPECT_NE(Entry(saved, listing, 1), fce);
+
+  // The only model of an archive opens without the list, whatever its name, as on the
+  // command line.
+  Open("/viv/only.viv");
+  EXPECT_EQ(hp.dialogs.list_requests.size(), 2u);
+  ASSERT_TRUE(editor->model.ModelLoaded);
+  EXPECT_EQ(editor->car.entry, "mine.fce");
 }
 
 TEST_F(ArchiveWindow, TheTextureComesFromTheArchiveElseBesideItElseTheDialog) {
