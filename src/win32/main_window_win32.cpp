@@ -248,6 +248,15 @@ bool Win32Editor::Create(HINSTANCE instance, int show) {
                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, width, height, nullptr,
                             menu_, instance, this);
   if (!window_) return false;
+  INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&common);
+  // The status line lies below the client area; a new window grows by its height, so the view
+  // keeps the size it has (a place from the settings is the whole window as it was left).
+  statusLine_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
+                                0, 0, 0, 0, window_, nullptr, instance, nullptr);
+  if (statusLine_ && !settings.havePlace)
+    SetWindowPos(window_, nullptr, 0, 0, width, height + StatusLineHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   controls_.buttons = &buttons_;
   controls_.Create(window_, instance);
   for (int id = kButtonFirst; id <= kButtonLast; ++id) {
@@ -257,8 +266,6 @@ bool Win32Editor::Create(HINSTANCE instance, int show) {
     buttons_[id] = b;
   }
   // The buttons' tooltips, in the words the Linux window shows.
-  INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&common);
   HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
                               nullptr, instance, nullptr);
@@ -278,9 +285,13 @@ bool Win32Editor::Create(HINSTANCE instance, int show) {
   }
   RECT client{};
   GetClientRect(window_, &client);
-  created_ = CreateMainWindow(*editor_, *this, client.right, client.bottom);
+  if (statusLine_) SendMessageW(statusLine_, WM_SIZE, 0, 0);
+  const int viewHeight = std::max(0, static_cast<int>(client.bottom) - StatusLineHeight());
+  created_ = CreateMainWindow(*editor_, *this, client.right, viewHeight);
   if (!created_) return false;
-  OnSize(*editor_, client.right, client.bottom);
+  OnSize(*editor_, client.right, viewHeight);
+  SetStatusPart(2, FromCodePage(CarCountsText(editor_->model)));
+  LayOutStatusLine();
   UpdateRecentFiles();
   ShowWindow(window_, maximised ? SW_SHOWMAXIMIZED : show);
   UpdateWindow(window_);
@@ -380,8 +391,55 @@ void Win32Editor::OpenPath(const std::string& path) {
 
 void Win32Editor::AfterEvent() {
   if (!created_) return;
+  SetStatusPart(2, FromCodePage(CarCountsText(editor_->model)));
   UpdateRecentFiles();
   UpdateTitle();
+}
+
+int Win32Editor::StatusLineHeight() const {
+  RECT r{};
+  if (!statusLine_ || !GetWindowRect(statusLine_, &r)) return 0;
+  return r.bottom - r.top;
+}
+
+void Win32Editor::SetStatusPart(int part, const std::wstring& text) {
+  std::wstring& shown = statusTexts_[part];
+  if (shown == text) return;
+  shown = text;
+  if (!statusLine_) return;
+  SendMessageW(statusLine_, SB_SETTEXTW, static_cast<WPARAM>(part),
+               reinterpret_cast<LPARAM>(shown.c_str()));
+  if (part != 0) LayOutStatusLine();
+}
+
+void Win32Editor::LayOutStatusLine() {
+  if (!statusLine_) return;
+  // The pointer and counts parts are as wide as their texts (with a margin of 6 pixels on
+  // each side and the part's edges); the result of the last command takes the rest.
+  HDC dc = GetDC(statusLine_);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(statusLine_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  int widths[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const std::wstring& text = statusTexts_[i + 1];
+    SIZE size{0, 0};
+    if (!text.empty()) GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widths[i] = size.cx + 12 + 6;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(statusLine_, dc);
+  RECT client{};
+  GetClientRect(statusLine_, &client);
+  const int grip = GetSystemMetrics(SM_CXVSCROLL);
+  int edges[3];
+  edges[1] = std::max(0, static_cast<int>(client.right) - grip - widths[1]);
+  edges[0] = std::max(0, edges[1] - widths[0]);
+  edges[2] = -1;  // to the right end, over the size grip
+  SendMessageW(statusLine_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+}
+
+void Win32Editor::ShowPointerText(int clientX, int clientY) {
+  SetStatusPart(1, FromCodePage(PointerStatusText(editor_->view, editor_->model, clientX, clientY)));
 }
 
 int Win32Editor::Run() {
@@ -451,6 +509,8 @@ void Win32Editor::MenuItemChanged(int id) {
   CheckMenuItem(menu_, static_cast<UINT>(id),
                 MF_BYCOMMAND | (MenuChecked(*editor_, id) ? MF_CHECKED : MF_UNCHECKED));
 }
+
+void Win32Editor::ShowStatus(const std::string& text) { SetStatusPart(0, FromCodePage(text)); }
 
 void Win32Editor::PostQuit(int code) {
   quitting_ = true;
@@ -679,8 +739,12 @@ LRESULT Win32Editor::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills everything
     case WM_SIZE:
+      if (statusLine_) {
+        SendMessageW(statusLine_, WM_SIZE, 0, 0);  // it places itself along the bottom
+        LayOutStatusLine();
+      }
       if (created_ && wParam != SIZE_MINIMIZED) {
-        OnSize(e, LOWORD(lParam), HIWORD(lParam));
+        OnSize(e, LOWORD(lParam), std::max(0, HIWORD(lParam) - StatusLineHeight()));
         AfterEvent();
       }
       return 0;
@@ -722,7 +786,17 @@ LRESULT Win32Editor::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       if (!created_) return 0;
       OnMouseMove(e, MouseKeys(wParam), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (!e.editing.DragActive) ShowPointerText(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (!trackingLeave_) {
+        // A WM_MOUSELEAVE when the pointer leaves the client area clears the pointer's text.
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+        trackingLeave_ = TrackMouseEvent(&track) != FALSE;
+      }
       AfterEvent();
+      return 0;
+    case WM_MOUSELEAVE:
+      trackingLeave_ = false;
+      if (created_) ShowPointerText(-1, -1);
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:

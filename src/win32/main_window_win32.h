@@ -1,7 +1,8 @@
 // The real main window on the Win32 API: the menu of the resource items with their shortcut
 // texts, the accelerators, the 63 owner-drawn buttons, the client area that shows the view at
-// (192, 48) straight from the frame buffer (SetDIBitsToDevice), dropped files, and the idle
-// step of the animations. Events are forwarded to the window logic (ui/main_window.h);
+// (192, 48) straight from the frame buffer (SetDIBitsToDevice), the status line below it
+// (the last command's result, what the pointer is over, the car's counts), dropped files, and
+// the idle step of the animations. Events are forwarded to the window logic (ui/main_window.h);
 // nothing here decides what a command does.
 #pragma once
 
@@ -54,6 +55,7 @@ class Win32Editor final : public WindowHost {
   void PlaceButton(int id, const Rect& client, bool shown) override;
   void MenuItemChanged(int id) override;
   void PostQuit(int code) override;
+  void ShowStatus(const std::string& text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -67,6 +69,12 @@ class Win32Editor final : public WindowHost {
   void DrawItem(const DRAWITEMSTRUCT& item);
   void AfterEvent();
   void SaveSettings();
+  // The status line: its height (0 before it exists), one of its three texts, and the widths
+  // of its parts after a text or the window's width changed.
+  int StatusLineHeight() const;
+  void SetStatusPart(int part, const std::wstring& text);
+  void LayOutStatusLine();
+  void ShowPointerText(int clientX, int clientY);
 
   HWND window_ = nullptr;
   HINSTANCE instance_ = nullptr;
@@ -92,6 +100,9 @@ class Win32Editor final : public WindowHost {
   int recentShown_ = 0;
   std::string settingsPath_;
   int wheelRest_ = 0;
+  HWND statusLine_ = nullptr;
+  std::wstring statusTexts_[3];  // the result, the pointer, the counts
+  bool trackingLeave_ = false;
 };
 
 }  // namespace vornelle::win32

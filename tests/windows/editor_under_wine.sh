@@ -2,19 +2,23 @@
 # vornelle.exe under Wine on an X server (Xvfb), driven with xdotool:
 #   1. started with a car on its command line, its view shows the same pixels as the Linux
 #      renderer draws for the same camera (vornelle-cli render with the editor's display);
+#      the status line below the view tells what was opened and the car's counts (the counts of
+#      vornelle-cli info), and what the pointer is over while it is over the car;
 #   2. File > Open through the real dialog, Parts mode, a position typed into the X box,
 #      File > Save, another change and File > Quit answered No to the save question: the
 #      saved file has that part moved and not the second change, and it is byte for byte what
 #      the Linux editor saves after the same steps (clicks at the same client places);
 #   3. a read-only car and a car another program holds open are refused with the message,
 #      and the old file stays.
-#   tests/windows/editor_under_wine.sh EDITOR.exe LINUX_CLI WINE HOLD_FILE.exe [LINUX_EDITOR]
+#   tests/windows/editor_under_wine.sh EDITOR.exe LINUX_CLI WINE HOLD_FILE.exe STATUS_LINE.exe
+#                                      [LINUX_EDITOR]
 # With LINUX_EDITOR (the Qt editor) the steps of 2. run in it too, on the same X server.
 # Needs DISPLAY, WINEPREFIX; prints "editor under wine: N passed, N failed".
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 editor=$(realpath "$1") cli=$(realpath "$2") wine=$3 hold=$(realpath "$4")
-linux_editor=${5:+$(realpath "$5")}
+status_line=$(realpath "$5")
+linux_editor=${6:+$(realpath "$6")}
 convert=/usr/bin/convert compare=/usr/bin/compare import=/usr/bin/import
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornelle-editor-wine.XXXXXX")
 pid=""
@@ -53,14 +57,26 @@ stop() {
   wait "$pid" 2>/dev/null
   pid=""
 }
+# read_status: the editor's status line into $work/status.txt ("height N", "part I: TEXT");
+# sets $status_height (0 when it could not be read).
+read_status() {
+  status_height=0
+  (cd "$work" && "$wine" "$status_line" >"$work/status.txt" 2>/dev/null) || return 1
+  tr -d '\r' <"$work/status.txt" >"$work/status.lf" && mv "$work/status.lf" "$work/status.txt"
+  status_height=$(sed -n 's/^height \([0-9]*\)$/\1/p' "$work/status.txt")
+  status_height=${status_height:-0}
+}
+# status_part I: the text of part I of the status line last read.
+status_part() { sed -n "s/^part $1: //p" "$work/status.txt"; }
 # The client area's origin on the screen: the window's, below the menu bar, whose height is
-# found by matching the view (the picture below) to the Linux render.
+# found by matching the view (the picture below, above the status line) to the Linux render.
 find_client() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+  read_status
   "$import" -window root "$work/screen.png"
   for menu in $(seq 14 40); do
-    vw=$((ww - 192)) vh=$((wh - menu - 48))
+    vw=$((ww - 192)) vh=$((wh - menu - 48 - status_height))
     "$cli" render "$work/demo.fce" "$work/linux.png" --size "${vw}x${vh}" --flags C2 >/dev/null 2>&1 || continue
     "$convert" "$work/screen.png" -crop "${vw}x${vh}+$((wx + 192))+$((wy + menu + 48))" +repage "$work/view.png"
     differ=$("$compare" -metric AE "$work/linux.png" "$work/view.png" null: 2>&1)
@@ -93,7 +109,35 @@ fi
 if find_client; then
   pass "the view of $vw x $vh pixels equals the Linux render pixel for pixel"
 else
-  fail "the view differs from the Linux render"
+  fail "the view differs from the Linux render (status line height $status_height)"
+fi
+# The status line: the counts as vornelle-cli info gives them, the file opened.
+"$cli" info "$work/demo.fce" >"$work/demo-info.txt" 2>&1
+parts=$(sed -n '/"parts": \[/,/^  \]/p' "$work/demo-info.txt" | grep -c '"name"')
+dummies=$(sed -n '/"dummies": \[/,/^  \]/p' "$work/demo-info.txt" | grep -c '"name"')
+triangles=$(sed -n 's/^  "triangles": \([0-9]*\),$/\1/p' "$work/demo-info.txt")
+vertices=$(sed -n 's/^  "vertices": \([0-9]*\),$/\1/p' "$work/demo-info.txt")
+counts="$parts parts, $triangles triangles, $vertices vertices, $dummies dummies"
+if [ "$status_height" -gt 0 ] && [ "$(status_part 2)" = "$counts" ] &&
+   [ "$(status_part 0)" = "Opened demo.fce" ]; then
+  pass "the status line below the view says 'Opened demo.fce' and '$counts'"
+else
+  fail "the status line is not 'Opened demo.fce' / '$counts': $(tr '\n' '|' <"$work/status.txt")"
+fi
+# The pointer's part: the part under the view's middle while the pointer is there, nothing once
+# it is over the panel beside the view.
+if [ -n "${cx:-}" ]; then
+  xdotool mousemove $((cx + 192 + vw / 2)) $((cy + 48 + vh / 2)); sleep 0.6
+  read_status; over=$(status_part 1)
+  xdotool mousemove $((cx + 96)) $((cy + 48 + vh - 4)); sleep 0.6
+  read_status; away=$(status_part 1)
+  if [[ "$over" =~ ^Part\ [0-9]+\ :[A-Z]+$ ]] && [ -z "$away" ]; then
+    pass "the pointer's part of the status line says '$over' over the car, nothing off the view"
+  else
+    fail "the pointer's part of the status line: '$over' over the car, '$away' off the view"
+  fi
+else
+  fail "the pointer's part of the status line was not tried (no client area)"
 fi
 xdotool key --window "$window" ctrl+q 2>/dev/null; keys ctrl+q
 stop
