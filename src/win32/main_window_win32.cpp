@@ -254,6 +254,7 @@ bool Win32Editor::Create(HINSTANCE instance, int show) {
   // keeps the size it has (a place from the settings is the whole window as it was left).
   statusLine_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
                                 0, 0, 0, 0, window_, nullptr, instance, nullptr);
+  LayOutStatusLine();  // its three parts exist before any text is set
   if (statusLine_ && !settings.havePlace)
     SetWindowPos(window_, nullptr, 0, 0, width, height + StatusLineHeight(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

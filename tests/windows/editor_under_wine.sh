@@ -3,7 +3,8 @@
 #   1. started with a car on its command line, its view shows the same pixels as the Linux
 #      renderer draws for the same camera (vornelle-cli render with the editor's display);
 #      the status line below the view tells what was opened and the car's counts (the counts of
-#      vornelle-cli info), and what the pointer is over while it is over the car;
+#      vornelle-cli info; "No car loaded" before one is opened), and what the pointer is over
+#      while it is over the car;
 #   2. File > Open through the real dialog, Parts mode, a position typed into the X box,
 #      File > Save, another change and File > Quit answered No to the save question: the
 #      saved file has that part moved and not the second change, and it is byte for byte what
@@ -147,6 +148,11 @@ cp "$root/samples/demo.fce" "$work/opened car.fce"
 cp "$root/samples/demo00.tga" "$work/opened car00.tga"
 start
 find_client >/dev/null || true
+if [ "$(status_part 2)" = "No car loaded" ]; then
+  pass "without a car the status line's counts say 'No car loaded'"
+else
+  fail "without a car the status line is not 'No car loaded': $(tr '\n' '|' <"$work/status.txt")"
+fi
 # The top strip's first button (grey before a car is loaded) at client (8, 8), to find the
 # Linux editor's client area by.
 "$import" -window root "$work/empty.png"
