@@ -1,6 +1,6 @@
 // The nine panel header images (ids 1300..1308) as PNG bytes inside the program;
-// panel_header_data.cpp is written by tools/make_headers.cpp together with
-// resources/header_13xx.png.
+// panel_header_data.cpp is written into the build folder by cmake/embed_pictures.cmake from
+// resources/header_13xx.png (drawn by tools/make_headers.cpp).
 #pragma once
 
 #include <cstddef>
