@@ -3,36 +3,16 @@
 // apart from car_exchange_test.cpp, which runs on every system: these run other programs.)
 #include "../scene/scene_fixture.h"
 #include "editing/view_control.h"
-#include "panel_fixture.h"
+#include "car_exchange_fixture.h"
 #include "ui/menu.h"
 #include "ui/panel_commands.h"
 
 namespace vornelle {
 namespace {
 
-using paneltest::PutSampleCar;
 using paneltest::SampleFile;
 
-class BlenderCarExchangeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PutSampleCar(hp);
-    editor = std::make_unique<Editor>(hp.platform);
-    ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
-    OnSize(*editor, 800, 528);
-    EXPECT_TRUE(MenuGrayed(*editor, kCmdExportCar));
-    EXPECT_FALSE(MenuGrayed(*editor, kCmdImportCar));
-    hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
-    OnCommand(*editor, kCmdOpen, 0, false);
-    ASSERT_TRUE(editor->model.ModelLoaded);
-    EXPECT_FALSE(MenuGrayed(*editor, kCmdExportCar));
-    hp.messages.shown.clear();
-  }
-
-  HeadlessPlatform hp;
-  RecordingWindowHost host;
-  std::unique_ptr<Editor> editor;
-};
+using BlenderCarExchangeTest = CarExchangeFixture;
 
 // How much of the view the drawn car fills: the larger of its width over the view's width and
 // its height over the view's height, from the pixels the last frame drew (depth written); 1

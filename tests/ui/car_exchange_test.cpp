@@ -1,35 +1,15 @@
 // File > Export car... and File > Import car... on the headless platform: the sample car goes
 // out as .glb and comes back as a new, unsaved car that saves to the same bytes with its
 // texture beside it; a refused file leaves the car on screen.
-#include "panel_fixture.h"
+#include "car_exchange_fixture.h"
 #include "ui/menu.h"
 
 namespace vornelle {
 namespace {
 
-using paneltest::PutSampleCar;
 using paneltest::SampleFile;
 
-class CarExchangeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    PutSampleCar(hp);
-    editor = std::make_unique<Editor>(hp.platform);
-    ASSERT_TRUE(CreateMainWindow(*editor, host, 800, 528));
-    OnSize(*editor, 800, 528);
-    EXPECT_TRUE(MenuGrayed(*editor, kCmdExportCar));
-    EXPECT_FALSE(MenuGrayed(*editor, kCmdImportCar));
-    hp.dialogs.file_answers.push_back({true, "/cars/demo.fce", 1});
-    OnCommand(*editor, kCmdOpen, 0, false);
-    ASSERT_TRUE(editor->model.ModelLoaded);
-    EXPECT_FALSE(MenuGrayed(*editor, kCmdExportCar));
-    hp.messages.shown.clear();
-  }
-
-  HeadlessPlatform hp;
-  RecordingWindowHost host;
-  std::unique_ptr<Editor> editor;
-};
+using CarExchangeTest = CarExchangeFixture;
 
 TEST_F(CarExchangeTest, ExportedCarImportsAsANewCarThatSavesTheSameBytes) {
   hp.dialogs.file_answers.push_back({true, "/cars/out", 1});  // the .glb filter
