@@ -5,13 +5,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
-#include "panel_fixture.h"
+#include "editor_fixture.h"
 #include "platform/headless.h"
 #include "qt/editor_app.h"
 #include "qt/main_window.h"
@@ -28,26 +26,12 @@ double CpuSeconds() {
          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-TEST(PaceGui, OneSecondOfAHeldArrowKeyDrawsAtMostSixtyOneFrames) {
-  paneltest::EnsureApplication();
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
-  ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
-  ASSERT_TRUE(QFile::copy(samples + "demo00.tga", folder.filePath("demo00.tga")));
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  EditorOptions options;
-  options.messages = &messages;
-  options.dialogs = &dialogs;
-  options.shell = &shell;
-  options.programDirectory = folder.path().toStdString();
-  options.screenWidth = 1280;
-  options.screenHeight = 1024;
-  auto app = std::make_unique<EditorApp>(options);
-  app->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+using PaceGui = guitest::EditorWindowTest;
+
+TEST_F(PaceGui, OneSecondOfAHeldArrowKeyDrawsAtMostSixtyOneFrames) {
+  CopySample("demo.fce");
+  CopySample("demo00.tga");
+  Start();
   dialogs.file_answers.push_back({true, folder.filePath("demo.fce").toStdString(), 1});
   app->window().menuAction(kCmdOpen)->trigger();
   QApplication::processEvents();
@@ -81,25 +65,9 @@ TEST(PaceGui, OneSecondOfAHeldArrowKeyDrawsAtMostSixtyOneFrames) {
   QTest::keyClick(&window, Qt::Key_End);
 }
 
-TEST(PaceGui, ADragDrawsAtTheDisplaysPaceAndLosesNoneOfItsMotion) {
-  paneltest::EnsureApplication();
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QString samples = QString(VORNELLE_SOURCE_DIR) + "/samples/";
-  ASSERT_TRUE(QFile::copy(samples + "demo.fce", folder.filePath("demo.fce")));
-  RecordingMessages messages;
-  ScriptedDialogs dialogs;
-  RecordingShell shell;
-  EditorOptions options;
-  options.messages = &messages;
-  options.dialogs = &dialogs;
-  options.shell = &shell;
-  options.programDirectory = folder.path().toStdString();
-  options.screenWidth = 1280;
-  options.screenHeight = 1024;
-  auto app = std::make_unique<EditorApp>(options);
-  app->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+TEST_F(PaceGui, ADragDrawsAtTheDisplaysPaceAndLosesNoneOfItsMotion) {
+  CopySample("demo.fce");
+  Start();
   dialogs.file_answers.push_back({true, folder.filePath("demo.fce").toStdString(), 1});
   app->window().menuAction(kCmdOpen)->trigger();
   QApplication::processEvents();
